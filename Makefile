@@ -1,0 +1,29 @@
+# Set-up on a fresh Debian machine: `make demo` and `make test` install what is missing first.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test demo bench clean
+
+all: build
+
+deps:
+	@./scripts/deps.sh
+
+# Release build: build/zendel
+build: deps
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build -j $(JOBS)
+
+# Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite.
+test: deps
+	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENDEL_SANITIZE=ON >/dev/null
+	@cmake --build build-test -j $(JOBS)
+	@cd build-test && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@./scripts/demo.sh
+
+bench: build
+	@./bench/run.sh
+
+clean:
+	rm -rf build build-test

@@ -1,0 +1,69 @@
+#pragma once
+// Errors as values: an empty Error means success. Error values made once (the error catalogue)
+// can be compared by identity; typed errors carry a detail object that callers may inspect.
+
+#include <expected>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace base {
+
+/// The payload of a failed Error. Subclass it for errors that carry more than a message.
+class ErrorDetail {
+ public:
+  virtual ~ErrorDetail() = default;
+  /// The error's text as the user sees it.
+  virtual std::string Message() const = 0;
+};
+
+/// Success (empty) or a failure with a message and an optional typed detail.
+class Error {
+ public:
+  /// Success.
+  Error() = default;
+
+  /// A failure whose text is `message`.
+  static Error New(std::string message);
+  /// A failure carrying a typed detail.
+  static Error From(std::shared_ptr<const ErrorDetail> detail) { return Error(std::move(detail)); }
+  template <class D, class... Args>
+  static Error Make(Args&&... args) {
+    return Error(std::make_shared<const D>(std::forward<Args>(args)...));
+  }
+
+  bool ok() const { return detail_ == nullptr; }
+  /// The error text; empty for success.
+  std::string message() const { return detail_ ? detail_->Message() : std::string(); }
+  /// True when both are the very same error value (not merely the same text).
+  bool Is(const Error& other) const { return detail_ != nullptr && detail_ == other.detail_; }
+  /// The typed detail when it is a D, else null.
+  template <class D>
+  const D* As() const {
+    return dynamic_cast<const D*>(detail_.get());
+  }
+
+ private:
+  explicit Error(std::shared_ptr<const ErrorDetail> d) : detail_(std::move(d)) {}
+  std::shared_ptr<const ErrorDetail> detail_;
+};
+
+/// A value or an error.
+template <class T>
+using Result = std::expected<T, Error>;
+
+/// Shorthand for returning an error from a function that returns Result<T>.
+inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
+inline std::unexpected<Error> Fail(std::string message) {
+  return std::unexpected<Error>(Error::New(std::move(message)));
+}
+
+/// An unrecoverable stop (a programming error or an unusable environment). Thrown, and caught
+/// only by the outermost handler of a run, which turns it into the process's exit status.
+class FatalError : public std::runtime_error {
+ public:
+  explicit FatalError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace base

@@ -1,0 +1,41 @@
+#include "base/error.h"
+
+#include <gtest/gtest.h>
+
+#include "base/embedded.h"
+
+namespace base {
+namespace {
+
+TEST(ErrorTest, SuccessIsEmptyAndFailuresCompareByIdentity) {
+  Error ok;
+  EXPECT_TRUE(ok.ok());
+  EXPECT_EQ(ok.message(), "");
+
+  Error a = Error::New("boom");
+  Error b = Error::New("boom");
+  Error a2 = a;
+  EXPECT_FALSE(a.ok());
+  EXPECT_EQ(a.message(), "boom");
+  EXPECT_TRUE(a.Is(a2));
+  EXPECT_FALSE(a.Is(b));
+  EXPECT_FALSE(ok.Is(Error()));
+}
+
+TEST(EmbeddedTest, ReadsEmbeddedFilesByNameWithEitherSeparator) {
+  auto content = ReadEmbedded("plugin\\i18n\\resources\\en_US.all.json");
+  ASSERT_TRUE(content.has_value()) << content.error().message();
+  EXPECT_EQ(content->front(), '[');
+
+  auto missing = ReadEmbedded("plugin/i18n/resources/xx_XX.all.json");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().message(), "Asset plugin/i18n/resources/xx_XX.all.json not found");
+}
+
+TEST(EmbeddedTest, GunzipRejectsGarbage) {
+  const unsigned char junk[] = {1, 2, 3, 4};
+  EXPECT_FALSE(Gunzip(junk, sizeof junk).has_value());
+}
+
+}  // namespace
+}  // namespace base
