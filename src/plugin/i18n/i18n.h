@@ -1,0 +1,19 @@
+#pragma once
+// The plug-in's translation function: every text of the plug-in passes through it.
+
+#include <string>
+#include <string_view>
+
+#include "sdk/i18n/i18n.h"
+
+namespace plugin::i18n {
+
+using Data = sdk::i18n::Data;
+using TranslateFunc = sdk::i18n::TranslateFunc;
+
+/// Translates with the plug-in's process-wide function.
+std::string T(std::string_view id, const Data& data = {});
+/// Replaces the plug-in's process-wide function (start-up and the plug-in's init only).
+void SetT(TranslateFunc f);
+
+}  // namespace plugin::i18n
