@@ -1,0 +1,395 @@
+#pragma once
+// One set of JSON rules for every record: a record lists its members once (key, field, flags)
+// and gets encoding and decoding from here. Members are written in the listed order; unknown
+// members are ignored on input; keys match exactly or, failing that, ignoring ASCII letter case.
+//
+//   struct Rating {
+//     int32_t OneStartCount = 0;
+//     static constexpr auto JsonFields() {
+//       return std::make_tuple(json::M("one_start_count", &Rating::OneStartCount, json::kOmitEmpty));
+//     }
+//   };
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/error.h"
+#include "base/timestamp.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace json {
+
+/// Member flags.
+enum Flags : unsigned {
+  kNone = 0,
+  /// Leave the member out when it holds an empty value (text, 0, false, no entries, absent).
+  /// Nested records and timestamps are always written.
+  kOmitEmpty = 1,
+};
+
+/// One member of a record: its JSON key, the field it maps to, and its flags.
+template <class Owner, class T>
+struct Member {
+  std::string_view key;
+  T Owner::*field;
+  unsigned flags;
+};
+
+/// Declares a member (see the example at the top of this file).
+template <class Owner, class T>
+constexpr Member<Owner, T> M(std::string_view key, T Owner::*field, unsigned flags = kNone) {
+  return {key, field, flags};
+}
+
+/// A list that remembers whether it was ever filled: an empty list that was never filled is
+/// written as null, one read as [] is written back as [].
+template <class T>
+class List : public std::vector<T> {
+ public:
+  using std::vector<T>::vector;
+  List(const std::vector<T>& v) : std::vector<T>(v) {}
+  /// Null on the wire: empty and never marked present.
+  bool IsNull() const { return this->empty() && !present_; }
+  /// Marks the list as present, so that it is written as [] even when empty.
+  void SetPresent(bool present = true) { present_ = present; }
+
+ private:
+  bool present_ = false;
+};
+
+/// A map from text keys that remembers whether it was ever filled (see List). Entries are
+/// written in ascending key order.
+template <class T>
+class Map : public std::map<std::string, T> {
+ public:
+  using std::map<std::string, T>::map;
+  bool IsNull() const { return this->empty() && !present_; }
+  void SetPresent(bool present = true) { present_ = present; }
+
+ private:
+  bool present_ = false;
+};
+
+/// Any JSON value, held as read (numbers as doubles).
+using Any = nlohmann::json;
+
+/// A free-form JSON object (or null when never filled); its content is kept as read.
+struct Object {
+  nlohmann::json value;  // null or an object
+  bool IsNull() const { return value.is_null(); }
+  bool empty() const { return value.is_null() || value.empty(); }
+};
+
+/// The per-type rules. Specialise for a new value type: Write, Read, IsEmpty.
+template <class T, class Enable = void>
+struct Codec;
+
+namespace detail {
+
+template <class T>
+concept Record = requires { T::JsonFields(); };
+
+base::Error TypeError(Reader::Type found, std::string_view key, std::string_view expected);
+base::Error TypeError(std::string_view found, std::string_view key, std::string_view expected);
+bool KeyEqualsFold(std::string_view a, std::string_view b);
+base::Error ReadInteger(Reader& r, std::string_view key, int64_t min, uint64_t max,
+                        std::string_view type, int64_t& sval, uint64_t& uval, bool& negative);
+
+// Reads a value that may be null: null leaves `out` as it is.
+template <class F>
+base::Error NullOr(Reader& r, F&& read) {
+  auto t = r.Peek();
+  if (!t) return t.error();
+  if (*t == Reader::Type::kNull) return r.Null();
+  return read(*t);
+}
+
+}  // namespace detail
+
+template <>
+struct Codec<std::string> {
+  static void Write(Writer& w, const std::string& v) { w.String(v); }
+  static bool IsEmpty(const std::string& v) { return v.empty(); }
+  static base::Error Read(Reader& r, std::string& v, std::string_view key) {
+    return detail::NullOr(r, [&](Reader::Type t) -> base::Error {
+      if (t != Reader::Type::kString) return detail::TypeError(t, key, "string");
+      auto s = r.String();
+      if (!s) return s.error();
+      v = std::move(*s);
+      return {};
+    });
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static void Write(Writer& w, bool v) { w.Bool(v); }
+  static bool IsEmpty(bool v) { return !v; }
+  static base::Error Read(Reader& r, bool& v, std::string_view key) {
+    return detail::NullOr(r, [&](Reader::Type t) -> base::Error {
+      if (t != Reader::Type::kBool) return detail::TypeError(t, key, "bool");
+      auto b = r.Bool();
+      if (!b) return b.error();
+      v = *b;
+      return {};
+    });
+  }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Write(Writer& w, T v) {
+    if constexpr (std::is_signed_v<T>) {
+      w.Int(v);
+    } else {
+      w.Uint(v);
+    }
+  }
+  static bool IsEmpty(T v) { return v == 0; }
+  static base::Error Read(Reader& r, T& v, std::string_view key) {
+    int64_t s = 0;
+    uint64_t u = 0;
+    bool negative = false;
+    auto e = detail::ReadInteger(r, key, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                                 static_cast<uint64_t>(std::numeric_limits<T>::max()),
+                                 std::is_signed_v<T> ? "integer" : "unsigned integer", s, u,
+                                 negative);
+    if (!e.ok()) return e;
+    if (negative) {
+      v = static_cast<T>(s);
+    } else {
+      v = static_cast<T>(u);
+    }
+    return {};
+  }
+};
+
+template <>
+struct Codec<double> {
+  static void Write(Writer& w, double v) { w.Double(v); }
+  static bool IsEmpty(double v) { return v == 0; }
+  static base::Error Read(Reader& r, double& v, std::string_view key) {
+    return detail::NullOr(r, [&](Reader::Type t) -> base::Error {
+      if (t != Reader::Type::kNumber) return detail::TypeError(t, key, "number");
+      auto d = r.Number();
+      if (!d) return d.error();
+      v = *d;
+      return {};
+    });
+  }
+};
+
+template <>
+struct Codec<nlohmann::json> {
+  static void Write(Writer& w, const nlohmann::json& v) { w.Any(v); }
+  static bool IsEmpty(const nlohmann::json& v) { return v.is_null(); }
+  static base::Error Read(Reader& r, nlohmann::json& v, std::string_view) {
+    auto a = r.Any();
+    if (!a) return a.error();
+    v = std::move(*a);
+    return {};
+  }
+};
+
+template <>
+struct Codec<Object> {
+  static void Write(Writer& w, const Object& v) { w.Any(v.value); }
+  static bool IsEmpty(const Object& v) { return v.empty(); }
+  static base::Error Read(Reader& r, Object& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    if (*t == Reader::Type::kNull) {
+      v.value = nullptr;
+      return r.Null();
+    }
+    if (*t != Reader::Type::kObject) return detail::TypeError(*t, key, "object");
+    auto a = r.Any();
+    if (!a) return a.error();
+    v.value = std::move(*a);
+    return {};
+  }
+};
+
+template <>
+struct Codec<base::Timestamp> {
+  static void Write(Writer& w, const base::Timestamp& v) { w.String(v.RFC3339()); }
+  static bool IsEmpty(const base::Timestamp&) { return false; }  // always written
+  static base::Error Read(Reader& r, base::Timestamp& v, std::string_view key) {
+    return detail::NullOr(r, [&](Reader::Type t) -> base::Error {
+      if (t != Reader::Type::kString) return detail::TypeError(t, key, "time");
+      auto s = r.String();
+      if (!s) return s.error();
+      auto ts = base::Timestamp::ParseRFC3339(*s);
+      if (!ts) return detail::TypeError("\"" + *s + "\"", key, "RFC 3339 time");
+      v = *ts;
+      return {};
+    });
+  }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static void Write(Writer& w, const std::optional<T>& v) {
+    if (v) {
+      Codec<T>::Write(w, *v);
+    } else {
+      w.Null();
+    }
+  }
+  static bool IsEmpty(const std::optional<T>& v) { return !v.has_value(); }
+  static base::Error Read(Reader& r, std::optional<T>& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    if (*t == Reader::Type::kNull) {
+      v.reset();
+      return r.Null();
+    }
+    if (!v) v.emplace();
+    return Codec<T>::Read(r, *v, key);
+  }
+};
+
+template <class T>
+struct Codec<List<T>> {
+  static void Write(Writer& w, const List<T>& v) {
+    if (v.IsNull()) {
+      w.Null();
+      return;
+    }
+    w.BeginArray();
+    for (const T& e : v) Codec<T>::Write(w, e);
+    w.EndArray();
+  }
+  static bool IsEmpty(const List<T>& v) { return v.empty(); }
+  static base::Error Read(Reader& r, List<T>& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    v.clear();
+    if (*t == Reader::Type::kNull) {
+      v.SetPresent(false);
+      return r.Null();
+    }
+    if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
+    v.SetPresent();
+    return r.Array([&]() -> base::Error {
+      v.emplace_back();
+      return Codec<T>::Read(r, v.back(), key);
+    });
+  }
+};
+
+template <class T>
+struct Codec<Map<T>> {
+  static void Write(Writer& w, const Map<T>& v) {
+    if (v.IsNull()) {
+      w.Null();
+      return;
+    }
+    w.BeginObject();
+    for (const auto& [k, e] : v) {
+      w.Key(k);
+      Codec<T>::Write(w, e);
+    }
+    w.EndObject();
+  }
+  static bool IsEmpty(const Map<T>& v) { return v.empty(); }
+  static base::Error Read(Reader& r, Map<T>& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    v.clear();
+    if (*t == Reader::Type::kNull) {
+      v.SetPresent(false);
+      return r.Null();
+    }
+    if (*t != Reader::Type::kObject) return detail::TypeError(*t, key, "object");
+    v.SetPresent();
+    return r.Object([&](const std::string& k) -> base::Error {
+      T value{};
+      if (auto e = Codec<T>::Read(r, value, k); !e.ok()) return e;
+      v.insert_or_assign(k, std::move(value));
+      return {};
+    });
+  }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<detail::Record<T>>> {
+  static void Write(Writer& w, const T& v) {
+    w.BeginObject();
+    std::apply([&](const auto&... m) { (WriteMember(w, v, m), ...); }, T::JsonFields());
+    w.EndObject();
+  }
+  static bool IsEmpty(const T&) { return false; }  // nested records are always written
+  static base::Error Read(Reader& r, T& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    if (*t == Reader::Type::kNull) return r.Null();
+    if (*t != Reader::Type::kObject) return detail::TypeError(*t, key, "object");
+    return r.Object([&](const std::string& k) -> base::Error {
+      base::Error err;
+      bool found = false;
+      auto try_member = [&](const auto& m, bool fold) {
+        if (found || !(fold ? detail::KeyEqualsFold(m.key, k) : m.key == k)) return;
+        found = true;
+        using F = std::remove_cvref_t<decltype(v.*(m.field))>;
+        err = Codec<F>::Read(r, v.*(m.field), m.key);
+      };
+      constexpr auto fields = T::JsonFields();
+      std::apply([&](const auto&... m) { (try_member(m, false), ...); }, fields);
+      if (!found) std::apply([&](const auto&... m) { (try_member(m, true), ...); }, fields);
+      if (!found) return r.Skip();
+      return err;
+    });
+  }
+
+ private:
+  template <class M>
+  static void WriteMember(Writer& w, const T& v, const M& m) {
+    const auto& field = v.*(m.field);
+    using F = std::remove_cvref_t<decltype(field)>;
+    if ((m.flags & kOmitEmpty) && Codec<F>::IsEmpty(field)) return;
+    w.Key(m.key);
+    Codec<F>::Write(w, field);
+  }
+};
+
+/// Writes a value with the rules above.
+template <class T>
+void Write(Writer& w, const T& v) {
+  Codec<T>::Write(w, v);
+}
+
+/// Reads one value into `v`.
+template <class T>
+base::Error Read(Reader& r, T& v) {
+  return Codec<T>::Read(r, v, "");
+}
+
+/// `v` as JSON text.
+template <class T>
+std::string Marshal(const T& v, Style style = {}) {
+  std::string out;
+  Writer w(out, style);
+  Write(w, v);
+  return out;
+}
+
+/// Reads `text`, which must hold exactly one JSON value, into `v`.
+template <class T>
+base::Error Unmarshal(std::string_view text, T& v) {
+  Reader r(text);
+  if (auto e = Read(r, v); !e.ok()) return e;
+  return r.End();
+}
+
+}  // namespace json

@@ -1,0 +1,438 @@
+#include "json/reader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace json {
+namespace {
+
+// Deeply nested input would otherwise exhaust the stack.
+constexpr int kMaxDepth = 512;
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+const char* Reader::TypeName(Type t) {
+  switch (t) {
+    case Type::kNull:
+      return "null";
+    case Type::kBool:
+      return "bool";
+    case Type::kNumber:
+      return "number";
+    case Type::kString:
+      return "string";
+    case Type::kArray:
+      return "array";
+    case Type::kObject:
+      return "object";
+  }
+  return "value";
+}
+
+void Reader::SkipSpace() {
+  while (pos_ < text_.size()) {
+    char c = text_[pos_];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    ++pos_;
+  }
+}
+
+base::Error Reader::Unexpected(const char* context) {
+  if (pos_ >= text_.size()) return base::Error::New("unexpected end of JSON input");
+  auto c = static_cast<unsigned char>(text_[pos_]);
+  char shown[16];
+  if (c >= 0x20 && c < 0x7F) {
+    std::snprintf(shown, sizeof shown, "'%c'", c);
+  } else {
+    std::snprintf(shown, sizeof shown, "'\\x%02x'", c);
+  }
+  return base::Error::New(std::string("invalid character ") + shown + " " + context);
+}
+
+base::Error Reader::Expect(char c, const char* context) {
+  SkipSpace();
+  if (pos_ < text_.size() && text_[pos_] == c) {
+    ++pos_;
+    return {};
+  }
+  return Unexpected(context);
+}
+
+base::Error Reader::Literal(std::string_view word) {
+  if (text_.substr(pos_, word.size()) != word) {
+    // Point at the first byte that differs.
+    std::size_t i = 0;
+    while (pos_ + i < text_.size() && i < word.size() && text_[pos_ + i] == word[i]) ++i;
+    pos_ += i;
+    return Unexpected(i == 0 ? "looking for beginning of value" : "in literal");
+  }
+  pos_ += word.size();
+  return {};
+}
+
+base::Error Reader::Enter() {
+  if (++depth_ > kMaxDepth) return base::Error::New("JSON nested too deeply");
+  return {};
+}
+
+base::Result<Reader::Type> Reader::Peek() {
+  SkipSpace();
+  if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+  switch (text_[pos_]) {
+    case 'n':
+      return Type::kNull;
+    case 't':
+    case 'f':
+      return Type::kBool;
+    case '"':
+      return Type::kString;
+    case '[':
+      return Type::kArray;
+    case '{':
+      return Type::kObject;
+    default: {
+      char c = text_[pos_];
+      if (c == '-' || (c >= '0' && c <= '9')) return Type::kNumber;
+      return base::Fail(Unexpected("looking for beginning of value"));
+    }
+  }
+}
+
+base::Error Reader::Null() {
+  SkipSpace();
+  return Literal("null");
+}
+
+base::Result<bool> Reader::Bool() {
+  SkipSpace();
+  if (pos_ < text_.size() && text_[pos_] == 't') {
+    if (auto e = Literal("true"); !e.ok()) return base::Fail(e);
+    return true;
+  }
+  if (auto e = Literal("false"); !e.ok()) return base::Fail(e);
+  return false;
+}
+
+base::Result<std::string_view> Reader::NumberText() {
+  SkipSpace();
+  std::size_t start = pos_;
+  auto digit = [&] { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
+  if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+  if (!digit()) return base::Fail(Unexpected("in numeric literal"));
+  if (text_[pos_] == '0') {
+    ++pos_;
+  } else {
+    while (digit()) ++pos_;
+  }
+  if (pos_ < text_.size() && text_[pos_] == '.') {
+    ++pos_;
+    if (!digit()) return base::Fail(Unexpected("after decimal point in numeric literal"));
+    while (digit()) ++pos_;
+  }
+  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    ++pos_;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    if (!digit()) return base::Fail(Unexpected("in exponent of numeric literal"));
+    while (digit()) ++pos_;
+  }
+  return text_.substr(start, pos_ - start);
+}
+
+base::Result<double> Reader::Number() {
+  auto text = NumberText();
+  if (!text) return base::Fail(text.error());
+  double d = 0;
+  auto r = std::from_chars(text->data(), text->data() + text->size(), d);
+  if (r.ec != std::errc()) {
+    return base::Fail("cannot read number " + std::string(*text) + ": out of range");
+  }
+  return d;
+}
+
+base::Result<std::string> Reader::String() {
+  SkipSpace();
+  return StringInto();
+}
+
+base::Result<std::string> Reader::StringInto() {
+  if (pos_ >= text_.size() || text_[pos_] != '"') {
+    return base::Fail(Unexpected("looking for beginning of string"));
+  }
+  ++pos_;
+  std::string out;
+  while (true) {
+    // Copy the plain run in one go.
+    std::size_t run = pos_;
+    while (run < text_.size()) {
+      auto c = static_cast<unsigned char>(text_[run]);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++run;
+    }
+    out.append(text_.substr(pos_, run - pos_));
+    pos_ = run;
+    if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+    auto c = static_cast<unsigned char>(text_[pos_]);
+    if (c == '"') {
+      ++pos_;
+      return out;
+    }
+    if (c < 0x20) return base::Fail(Unexpected("in string literal"));
+    if (c >= 0x80) {
+      // Validate one UTF-8 sequence; replace what is not valid.
+      std::size_t n = 0;
+      uint32_t cp = 0;
+      if (c >= 0xC2 && c <= 0xDF) {
+        n = 2, cp = c & 0x1F;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3, cp = c & 0x0F;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4, cp = c & 0x07;
+      }
+      bool valid = n > 0 && pos_ + n <= text_.size();
+      for (std::size_t k = 1; valid && k < n; ++k) {
+        auto b = static_cast<unsigned char>(text_[pos_ + k]);
+        valid = (b & 0xC0) == 0x80;
+        cp = (cp << 6) | (b & 0x3F);
+      }
+      if (valid && ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                    (cp >= 0xD800 && cp <= 0xDFFF))) {
+        valid = false;
+      }
+      if (valid) {
+        out.append(text_.substr(pos_, n));
+        pos_ += n;
+      } else {
+        AppendUtf8(out, kReplacement);
+        ++pos_;
+      }
+      continue;
+    }
+    // Escape sequence.
+    ++pos_;
+    if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+    char e = text_[pos_++];
+    switch (e) {
+      case '"':
+        out.push_back('"');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
+      case '/':
+        out.push_back('/');
+        break;
+      case 'b':
+        out.push_back('\b');
+        break;
+      case 'f':
+        out.push_back('\f');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case 'u': {
+        auto hex4 = [&](uint32_t& v) {
+          if (pos_ + 4 > text_.size()) return false;
+          v = 0;
+          for (int k = 0; k < 4; ++k) {
+            int h = HexValue(text_[pos_ + k]);
+            if (h < 0) return false;
+            v = v * 16 + static_cast<uint32_t>(h);
+          }
+          pos_ += 4;
+          return true;
+        };
+        uint32_t cp;
+        if (!hex4(cp)) return base::Fail(Unexpected("in \\u hexadecimal character escape"));
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          uint32_t low;
+          std::size_t save = pos_;
+          if (pos_ + 1 < text_.size() && text_[pos_] == '\\' && text_[pos_ + 1] == 'u' &&
+              (pos_ += 2, hex4(low)) && low >= 0xDC00 && low <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else {
+            pos_ = save;
+            cp = kReplacement;
+          }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          cp = kReplacement;
+        }
+        AppendUtf8(out, cp);
+        break;
+      }
+      default:
+        --pos_;
+        return base::Fail(Unexpected("in string escape code"));
+    }
+  }
+}
+
+base::Error Reader::Object(const std::function<base::Error(const std::string& key)>& member) {
+  if (auto e = Expect('{', "looking for beginning of object"); !e.ok()) return e;
+  if (auto e = Enter(); !e.ok()) return e;
+  SkipSpace();
+  if (pos_ < text_.size() && text_[pos_] == '}') {
+    ++pos_;
+    --depth_;
+    return {};
+  }
+  while (true) {
+    SkipSpace();
+    auto key = StringInto();
+    if (!key) return key.error();
+    if (auto e = Expect(':', "after object key"); !e.ok()) return e;
+    if (auto e = member(*key); !e.ok()) return e;
+    SkipSpace();
+    if (pos_ < text_.size() && text_[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+      ++pos_;
+      --depth_;
+      return {};
+    }
+    return Unexpected("after object key:value pair");
+  }
+}
+
+base::Error Reader::Array(const std::function<base::Error()>& element) {
+  if (auto e = Expect('[', "looking for beginning of array"); !e.ok()) return e;
+  if (auto e = Enter(); !e.ok()) return e;
+  SkipSpace();
+  if (pos_ < text_.size() && text_[pos_] == ']') {
+    ++pos_;
+    --depth_;
+    return {};
+  }
+  while (true) {
+    if (auto e = element(); !e.ok()) return e;
+    SkipSpace();
+    if (pos_ < text_.size() && text_[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    if (pos_ < text_.size() && text_[pos_] == ']') {
+      ++pos_;
+      --depth_;
+      return {};
+    }
+    return Unexpected("after array element");
+  }
+}
+
+base::Error Reader::Skip() {
+  auto type = Peek();
+  if (!type) return type.error();
+  switch (*type) {
+    case Type::kNull:
+      return Null();
+    case Type::kBool: {
+      auto b = Bool();
+      return b ? base::Error() : b.error();
+    }
+    case Type::kNumber: {
+      auto n = NumberText();
+      return n ? base::Error() : n.error();
+    }
+    case Type::kString: {
+      auto s = String();
+      return s ? base::Error() : s.error();
+    }
+    case Type::kArray:
+      return Array([this] { return Skip(); });
+    case Type::kObject:
+      return Object([this](const std::string&) { return Skip(); });
+  }
+  return {};
+}
+
+base::Result<nlohmann::json> Reader::Any() {
+  auto type = Peek();
+  if (!type) return base::Fail(type.error());
+  switch (*type) {
+    case Type::kNull:
+      if (auto e = Null(); !e.ok()) return base::Fail(e);
+      return nlohmann::json();
+    case Type::kBool: {
+      auto b = Bool();
+      if (!b) return base::Fail(b.error());
+      return nlohmann::json(*b);
+    }
+    case Type::kNumber: {
+      auto d = Number();
+      if (!d) return base::Fail(d.error());
+      return nlohmann::json(*d);
+    }
+    case Type::kString: {
+      auto s = String();
+      if (!s) return base::Fail(s.error());
+      return nlohmann::json(std::move(*s));
+    }
+    case Type::kArray: {
+      nlohmann::json arr = nlohmann::json::array();
+      auto e = Array([&]() -> base::Error {
+        auto v = Any();
+        if (!v) return v.error();
+        arr.push_back(std::move(*v));
+        return {};
+      });
+      if (!e.ok()) return base::Fail(e);
+      return arr;
+    }
+    case Type::kObject: {
+      nlohmann::json obj = nlohmann::json::object();
+      auto e = Object([&](const std::string& key) -> base::Error {
+        auto v = Any();
+        if (!v) return v.error();
+        obj[key] = std::move(*v);
+        return {};
+      });
+      if (!e.ok()) return base::Fail(e);
+      return obj;
+    }
+  }
+  return nlohmann::json();
+}
+
+base::Error Reader::End() {
+  SkipSpace();
+  if (pos_ < text_.size()) return Unexpected("after top-level value");
+  return {};
+}
+
+}  // namespace json

@@ -1,0 +1,226 @@
+#include "json/writer.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace json {
+namespace {
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  uint32_t cp;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
+  static const char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default:
+          if (c < 0x20 || (escape_html && (c == '<' || c == '>' || c == '&'))) {
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+          } else {
+            out.push_back(static_cast<char>(c));
+          }
+      }
+      ++i;
+      continue;
+    }
+    std::size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    // U+2028 and U+2029 break JavaScript readers of the output; escape them.
+    if (n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
+      out += (s[i + 2] & 1) ? "\\u2029" : "\\u2028";
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  out.push_back('"');
+}
+
+std::string FormatDouble(double d) {
+  if (!std::isfinite(d)) return "null";
+  char buf[64];
+  double a = std::fabs(d);
+  bool exponent = a != 0 && (a < 1e-6 || a >= 1e21);
+  auto r = std::to_chars(buf, buf + sizeof buf, d,
+                         exponent ? std::chars_format::scientific : std::chars_format::fixed);
+  std::string s(buf, r.ptr);
+  if (exponent) {
+    // "1e-07" -> "1e-7": one exponent digit where one suffices.
+    std::size_t e = s.find('e');
+    if (e != std::string::npos && s.size() - e == 4 && s[e + 2] == '0') {
+      s.erase(e + 2, 1);
+    }
+  }
+  return s;
+}
+
+void Writer::Newline(std::size_t depth) {
+  out_.push_back('\n');
+  out_.append(depth * static_cast<std::size_t>(style_.indent), ' ');
+}
+
+void Writer::BeforeValue() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (counts_.empty()) return;
+  if (counts_.back()++ > 0) out_.push_back(',');
+  if (style_.indent > 0) Newline(counts_.size());
+}
+
+void Writer::Key(std::string_view key) {
+  if (!counts_.empty() && counts_.back()++ > 0) out_.push_back(',');
+  if (style_.indent > 0) Newline(counts_.size());
+  AppendQuoted(out_, key, style_.escape_html);
+  out_.push_back(':');
+  if (style_.indent > 0) out_.push_back(' ');
+  after_key_ = true;
+}
+
+void Writer::BeginObject() {
+  BeforeValue();
+  out_.push_back('{');
+  counts_.push_back(0);
+}
+
+void Writer::Close(char bracket) {
+  bool had_members = counts_.back() > 0;
+  counts_.pop_back();
+  if (had_members && style_.indent > 0) Newline(counts_.size());
+  out_.push_back(bracket);
+}
+
+void Writer::EndObject() { Close('}'); }
+
+void Writer::BeginArray() {
+  BeforeValue();
+  out_.push_back('[');
+  counts_.push_back(0);
+}
+
+void Writer::EndArray() { Close(']'); }
+
+void Writer::String(std::string_view s) {
+  BeforeValue();
+  AppendQuoted(out_, s, style_.escape_html);
+}
+
+void Writer::Bool(bool b) {
+  BeforeValue();
+  out_ += b ? "true" : "false";
+}
+
+void Writer::Null() {
+  BeforeValue();
+  out_ += "null";
+}
+
+void Writer::Int(int64_t i) {
+  BeforeValue();
+  out_ += std::to_string(i);
+}
+
+void Writer::Uint(uint64_t u) {
+  BeforeValue();
+  out_ += std::to_string(u);
+}
+
+void Writer::Double(double d) {
+  BeforeValue();
+  out_ += FormatDouble(d);
+}
+
+void Writer::Any(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null:
+    case nlohmann::json::value_t::discarded:
+      Null();
+      break;
+    case nlohmann::json::value_t::boolean:
+      Bool(v.get<bool>());
+      break;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
+      Double(v.get<double>());
+      break;
+    case nlohmann::json::value_t::string:
+      String(v.get_ref<const std::string&>());
+      break;
+    case nlohmann::json::value_t::array:
+      BeginArray();
+      for (const auto& e : v) Any(e);
+      EndArray();
+      break;
+    case nlohmann::json::value_t::object:
+      BeginObject();
+      for (const auto& [k, e] : v.items()) {
+        Key(k);
+        Any(e);
+      }
+      EndObject();
+      break;
+    case nlohmann::json::value_t::binary:
+      Null();
+      break;
+  }
+}
+
+}  // namespace json

@@ -1,0 +1,42 @@
+#include "base/timestamp.h"
+
+#include <gtest/gtest.h>
+
+namespace base {
+namespace {
+
+TEST(TimestampTest, ZeroTimeIsYearOne) {
+  Timestamp zero;
+  EXPECT_TRUE(zero.IsZero());
+  EXPECT_EQ(zero.RFC3339(), "0001-01-01T00:00:00Z");
+  EXPECT_EQ(zero.Display(), "0001-01-01 00:00:00 +0000 UTC");
+}
+
+TEST(TimestampTest, RoundTripsRFC3339WithOffsetAndFewestFractionDigits) {
+  const char* cases[] = {"2020-05-04T12:30:00.25Z", "2020-01-31T15:04:05+01:00",
+                         "1999-12-31T23:59:59.123456789-05:30", "2024-02-29T00:00:00Z"};
+  for (const char* c : cases) {
+    auto t = Timestamp::ParseRFC3339(c);
+    ASSERT_TRUE(t.has_value()) << c;
+    EXPECT_EQ(t->RFC3339(), c);
+  }
+  EXPECT_EQ(Timestamp::ParseRFC3339("2020-05-04T12:30:00.500+00:00")->RFC3339(),
+            "2020-05-04T12:30:00.5Z");
+  EXPECT_EQ(Timestamp::ParseRFC3339("1970-01-01T01:00:00+01:00")->Unix(), 0);
+}
+
+TEST(TimestampTest, RejectsMalformedTimes) {
+  for (const char* c : {"", "2020-05-04", "2020-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
+                        "2020-05-04T12:30:00", "2020-05-04T12:30:00.Z", "2020-05-04T25:00:00Z",
+                        "2020-05-04T12:30:00Zjunk"}) {
+    EXPECT_FALSE(Timestamp::ParseRFC3339(c).has_value()) << c;
+  }
+}
+
+TEST(TimestampTest, DisplayShowsOffsetTwiceOutsideUtc) {
+  EXPECT_EQ(Timestamp::ParseRFC3339("2020-05-04T12:30:00.250+01:00")->Display(),
+            "2020-05-04 12:30:00.25 +0100 +0100");
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,103 @@
+#include "json/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace json {
+namespace {
+
+struct Inner {
+  std::string Name;
+  static constexpr auto JsonFields() { return std::make_tuple(M("name", &Inner::Name, kOmitEmpty)); }
+};
+
+struct Sample {
+  std::string ID;
+  int32_t Count = 0;
+  bool Hidden = false;
+  List<std::string> Tags;
+  List<std::string> Always;
+  Map<std::string> Labels;
+  std::optional<Map<std::string>> I18n;
+  Object Metadata;
+  Any Value;
+  Inner Nested;
+  base::Timestamp Created;
+  std::optional<base::Timestamp> Done;
+  std::optional<int32_t> ExitCode;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(M("id", &Sample::ID, kOmitEmpty), M("count", &Sample::Count, kOmitEmpty),
+                           M("hidden", &Sample::Hidden), M("tags", &Sample::Tags, kOmitEmpty),
+                           M("always", &Sample::Always), M("labels", &Sample::Labels, kOmitEmpty),
+                           M("label_i18n", &Sample::I18n, kOmitEmpty),
+                           M("metadata", &Sample::Metadata, kOmitEmpty),
+                           M("value", &Sample::Value, kOmitEmpty), M("nested", &Sample::Nested, kOmitEmpty),
+                           M("created", &Sample::Created, kOmitEmpty),
+                           M("done", &Sample::Done, kOmitEmpty), M("exitCode", &Sample::ExitCode));
+  }
+};
+
+TEST(CodecTest, EmptyRecordWritesOnlyTheAlwaysWrittenMembers) {
+  EXPECT_EQ(Marshal(Sample{}),
+            R"({"hidden":false,"always":null,"nested":{},"created":"0001-01-01T00:00:00Z","exitCode":null})");
+}
+
+TEST(CodecTest, ReadModifyWriteKeepsFreeFormContentAndEmptyLists) {
+  const std::string in =
+      R"({"id":"x","count":3,"hidden":true,"tags":["a"],"always":[],"labels":{"b":"2","a":"1"},)"
+      R"("label_i18n":{},"metadata":{"z":{"n":3,"f":1.50},"a":[1,"<"]},"value":0,)"
+      R"("nested":{"name":"n"},"created":"2020-05-04T12:30:00.250+01:00",)"
+      R"("done":"2020-01-01T00:00:00Z","exitCode":2,"unknown":{"deep":[1,2]}})";
+  Sample s;
+  ASSERT_TRUE(Unmarshal(in, s).ok());
+  EXPECT_EQ(s.Count, 3);
+  EXPECT_EQ(s.Metadata.value["z"]["n"].get<double>(), 3.0);
+  EXPECT_EQ(Marshal(s),
+            R"({"id":"x","count":3,"hidden":true,"tags":["a"],"always":[],"labels":{"a":"1","b":"2"},)"
+            R"("label_i18n":{},"metadata":{"a":[1,"\u003c"],"z":{"f":1.5,"n":3}},"value":0,)"
+            R"("nested":{"name":"n"},"created":"2020-05-04T12:30:00.25+01:00",)"
+            R"("done":"2020-01-01T00:00:00Z","exitCode":2})");
+}
+
+TEST(CodecTest, KeysMatchExactlyFirstThenIgnoringCase) {
+  Sample s;
+  ASSERT_TRUE(Unmarshal(R"({"ID":"upper","Hidden":true})", s).ok());
+  EXPECT_EQ(s.ID, "upper");
+  EXPECT_TRUE(s.Hidden);
+}
+
+TEST(CodecTest, NullLeavesScalarsAndResetsListsAndOptionals) {
+  Sample s;
+  s.ID = "keep";
+  s.Tags = {"a"};
+  s.ExitCode = 1;
+  ASSERT_TRUE(Unmarshal(R"({"id":null,"tags":null,"exitCode":null})", s).ok());
+  EXPECT_EQ(s.ID, "keep");
+  EXPECT_TRUE(s.Tags.IsNull());
+  EXPECT_FALSE(s.ExitCode.has_value());
+}
+
+TEST(CodecTest, UnexpectedTypesAreErrorsNamingTheMember) {
+  struct Case {
+    const char* in;
+    const char* error;
+  } cases[] = {
+      {R"({"id":5})", R"(json: cannot unmarshal number into "id" (expected string))"},
+      {R"({"tags":{}})", R"(json: cannot unmarshal object into "tags" (expected array))"},
+      {R"({"tags":[1]})", R"(json: cannot unmarshal number into "tags" (expected string))"},
+      {R"({"count":1.5})", R"(json: cannot unmarshal number 1.5 into "count" (expected integer))"},
+      {R"({"count":4294967296})",
+       R"(json: cannot unmarshal number 4294967296 into "count" (expected integer))"},
+      {R"({"metadata":[]})", R"(json: cannot unmarshal array into "metadata" (expected object))"},
+      {R"({"created":"yesterday"})",
+       R"(json: cannot unmarshal "yesterday" into "created" (expected RFC 3339 time))"},
+      {R"([])", R"(json: cannot unmarshal array (expected object))"},
+      {R"({"id":"x"} trailing)", "invalid character 't' after top-level value"},
+  };
+  for (const auto& c : cases) {
+    Sample s;
+    EXPECT_EQ(Unmarshal(c.in, s).message(), c.error) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace json
