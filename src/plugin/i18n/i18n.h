@@ -16,4 +16,8 @@ std::string T(std::string_view id, const Data& data = {});
 /// Replaces the plug-in's process-wide function (start-up and the plug-in's init only).
 void SetT(TranslateFunc f);
 
+/// Start-up: loads the plug-in's English file into the process store and makes English the
+/// plug-in's language. Throws base::FatalError when the file cannot be loaded.
+void Init();
+
 }  // namespace plugin::i18n

@@ -19,4 +19,8 @@ std::string T(std::string_view id, const Data& data = {});
 /// Replaces the kit's process-wide function (start-up and the protocol entry only).
 void SetT(TranslateFunc f);
 
+/// Start-up: loads the kit's English file into the process store and makes English the kit's
+/// language. Throws base::FatalError when the file cannot be loaded.
+void Init();
+
 }  // namespace sdk::i18n

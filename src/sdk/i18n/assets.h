@@ -1,0 +1,44 @@
+#pragma once
+// Where translation files come from: the files embedded in the executable, or files held in
+// memory (tests, tools). Both name files the same way ("i18n/resources/en_US.all.json").
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace sdk::i18n {
+
+/// A read-only set of named files.
+class AssetSource {
+ public:
+  virtual ~AssetSource() = default;
+  /// Every file name, sorted.
+  virtual std::vector<std::string> Names() const = 0;
+  /// The content of file `name`; fails with "Asset <name> not found" when there is none.
+  virtual base::Result<std::string> Read(std::string_view name) const = 0;
+};
+
+/// The files compiled into the executable.
+class EmbeddedAssets : public AssetSource {
+ public:
+  std::vector<std::string> Names() const override;
+  base::Result<std::string> Read(std::string_view name) const override;
+};
+
+/// Files held in memory, by name.
+class MemoryAssets : public AssetSource {
+ public:
+  MemoryAssets() = default;
+  explicit MemoryAssets(const std::map<std::string, std::string>& files)
+      : files_(files.begin(), files.end()) {}
+  std::vector<std::string> Names() const override;
+  base::Result<std::string> Read(std::string_view name) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+}  // namespace sdk::i18n
