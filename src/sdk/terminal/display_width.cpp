@@ -1,0 +1,27 @@
+#include "sdk/terminal/display_width.h"
+
+#include <utf8proc.h>
+
+namespace sdk::terminal {
+
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t code_point = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(
+        bytes + pos, static_cast<utf8proc_ssize_t>(text.size() - pos), &code_point);
+    if (length <= 0) {  // not valid UTF-8: one column for the byte, then go on
+      width += 1;
+      pos += 1;
+      continue;
+    }
+    const int w = utf8proc_charwidth(code_point);
+    if (w > 0) width += static_cast<std::size_t>(w);
+    pos += static_cast<std::size_t>(length);
+  }
+  return width;
+}
+
+}  // namespace sdk::terminal

@@ -1,0 +1,103 @@
+#include "sdk/terminal/table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sdk/terminal/color.h"
+#include "sdk/terminal/display_width.h"
+
+namespace sdk::terminal {
+namespace {
+
+constexpr std::string_view kColumnGap = "   ";
+
+std::vector<std::string> SplitLines(const std::string& cell) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = cell.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(cell.substr(start));
+      return lines;
+    }
+    lines.push_back(cell.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::size_t VisibleWidth(const std::string& text) { return DisplayWidth(Decolorize(text)); }
+
+}  // namespace
+
+PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
+    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
+
+void PrintableTable::Add(std::vector<std::string> cells) {
+  // A row cannot have more columns than the header: the extra cells are dropped.
+  if (cells.size() > headers_.size()) cells.resize(headers_.size());
+
+  std::vector<std::vector<std::string>> columns;
+  std::size_t height = 0;
+  for (const std::string& cell : cells) {
+    columns.push_back(SplitLines(cell));
+    height = std::max(height, columns.back().size());
+  }
+  for (std::size_t line = 0; line < height; ++line) {
+    std::vector<std::string> row;
+    row.reserve(columns.size());
+    for (const auto& column : columns) {
+      row.push_back(line < column.size() ? column[line] : std::string());
+    }
+    rows_.push_back(std::move(row));
+  }
+}
+
+void PrintableTable::Print() {
+  for (const auto& row : rows_) GrowWidths(row);
+  GrowWidths(headers_);
+
+  if (!header_printed_) {
+    PrintHeader();
+    header_printed_ = true;
+  }
+  for (const auto& row : rows_) PrintRow(row);
+  rows_.clear();
+}
+
+void PrintableTable::GrowWidths(const std::vector<std::string>& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(row[i]));
+  }
+}
+
+void PrintableTable::PrintHeader() {
+  std::string line;
+  for (std::size_t i = 0; i < headers_.size(); ++i) line += Cell(i, HeaderColor(headers_[i]));
+  line += '\n';
+  writer_ << line;
+}
+
+void PrintableTable::PrintRow(const std::vector<std::string>& row) {
+  std::string line;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    line += Cell(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+  }
+  line += '\n';
+  writer_ << line;
+}
+
+std::string PrintableTable::Cell(std::size_t column, const std::string& value) const {
+  std::string cell = value;
+  if (column + 1 < headers_.size()) {
+    const std::size_t width = VisibleWidth(value);
+    if (max_sizes_[column] > width) cell.append(max_sizes_[column] - width, ' ');
+  }
+  cell += kColumnGap;
+  return cell;
+}
+
+std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers) {
+  return std::make_unique<PrintableTable>(writer, std::move(headers));
+}
+
+}  // namespace sdk::terminal

@@ -1,0 +1,40 @@
+#include "sdk/terminal/display_width.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace sdk::terminal {
+namespace {
+
+TEST(DisplayWidthTest, CountsColumnsPerCodePoint) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"日本語", 6},
+      {"é", 1},
+      {"e\xcc\x81", 1},     // e + combining acute accent
+      {"\xff\xfe", 2},      // not UTF-8: one column per byte
+      {"ab\xe6\x97", 4},    // a cut-off wide character
+      {"\xed\xa0\x80", 3},  // an encoded surrogate is not valid UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
+}
+
+TEST(DisplayWidthTest, SurvivesArbitraryBytes) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(static_cast<std::size_t>(round % 17), '\0');
+    for (char& c : text) c = static_cast<char>(byte(random));
+    EXPECT_LE(DisplayWidth(text), 2 * text.size());
+  }
+}
+
+}  // namespace
+}  // namespace sdk::terminal

@@ -1,0 +1,92 @@
+#include "sdk/terminal/table.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sdk/terminal/color.h"
+
+namespace sdk::terminal {
+namespace {
+
+class TableTest : public ::testing::Test {
+ protected:
+  TableTest() : previous_(ColorsEnabled()) { SetColorsEnabled(false); }
+  ~TableTest() override { SetColorsEnabled(previous_); }
+
+  std::ostringstream out_;
+
+ private:
+  bool previous_;
+};
+
+TEST_F(TableTest, PadsEveryColumnButTheLastAndEndsLinesWithThreeBlanks) {
+  auto table = NewTable(out_, {"Name", "ID"});
+  table->Add({"a", "1"});
+  table->Add({"bbb", "22"});
+  table->Print();
+  EXPECT_EQ(out_.str(),
+            "Name   ID   \n"
+            "a      1   \n"
+            "bbb    22   \n");
+}
+
+TEST_F(TableTest, MultiLineCellsSpreadOverPhysicalRows) {
+  auto table = NewTable(out_, {"A", "B"});
+  table->Add({"x\ny", "z"});
+  table->Print();
+  EXPECT_EQ(out_.str(),
+            "A   B   \n"
+            "x   z   \n"
+            "y      \n");
+}
+
+TEST_F(TableTest, HeaderOnceAndWidthsGrowAcrossPrints) {
+  auto table = NewTable(out_, {"Name", "ID"});
+  table->Print();
+  EXPECT_EQ(out_.str(), "Name   ID   \n");
+  table->Print();
+  EXPECT_EQ(out_.str(), "Name   ID   \n");
+
+  table->Add({"longer", "1"});
+  table->Print();
+  EXPECT_EQ(out_.str(),
+            "Name   ID   \n"
+            "longer   1   \n");
+}
+
+TEST_F(TableTest, WideCharactersCountTwoColumns) {
+  auto table = NewTable(out_, {"Name", "ID"});
+  table->Add({"日本語", "1"});
+  table->Print();
+  EXPECT_EQ(out_.str(),
+            "Name     ID   \n"
+            "日本語   1   \n");
+}
+
+TEST_F(TableTest, ColoredCellsAlignAsIfPlain) {
+  SetColorsEnabled(true);
+  auto table = NewTable(out_, {"Name", "V", "W"});
+  table->Add({"a", FailureColor("long"), "x"});
+  table->Add({FailureColor("bbbbb"), "2", "y"});
+  table->Print();
+  EXPECT_EQ(Decolorize(out_.str()),
+            "Name    V      W   \n"
+            "a       long   x   \n"
+            "bbbbb   2      y   \n");
+  const std::string raw = out_.str();
+  EXPECT_EQ(raw.find("\x1b[1mName\x1b[0m    \x1b[1mV\x1b[0m      \x1b[1mW\x1b[0m   \n"), 0u);
+  EXPECT_NE(raw.find("\n\x1b[36;1ma\x1b[0m       \x1b[31;1mlong\x1b[0m   x   \n"),
+            std::string::npos);
+}
+
+TEST_F(TableTest, ExtraCellsBeyondTheHeadersAreDropped) {
+  auto table = NewTable(out_, {"A"});
+  table->Add({"1", "2", "3"});
+  table->Add({});
+  table->Print();
+  EXPECT_EQ(out_.str(), "A   \n1   \n");
+}
+
+}  // namespace
+}  // namespace sdk::terminal
