@@ -51,7 +51,9 @@ std::string CommandsSection(const std::vector<Command>& commands) {
       indent += "  ";
     }
     for (const Command* command : members) {
-      text += "\n" + indent + Join(command->Names(), ", ") + "\t" + command->usage;
+      // Groups have no usage line of their own; their description says what they hold.
+      const std::string& summary = command->usage.empty() ? command->description : command->usage;
+      text += "\n" + indent + Join(command->Names(), ", ") + "\t" + summary;
     }
   }
   return text;

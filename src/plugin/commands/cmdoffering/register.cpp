@@ -1,0 +1,78 @@
+#include "plugin/commands/cmdoffering/register.h"
+
+#include "plugin/commands/cliutils/pluralize.h"
+#include "plugin/commands/flag/catalogue.h"
+#include "plugin/commands/flag/flag.h"
+#include "plugin/commands/registration/pending.h"
+#include "plugin/i18n/i18n.h"
+
+namespace plugin::commands::cmdoffering {
+
+using plugin::i18n::T;
+
+std::vector<cli::Command> RegisterCommands() {
+  const auto& f = flag::Flags();
+  auto pending = registration::NotYetAvailable;
+  auto sub = [&](std::string name, std::string description, cli::FlagList flags,
+                 std::string category = "") {
+    cli::Command c;
+    c.name = std::move(name);
+    c.description = std::move(description);
+    c.category = std::move(category);
+    c.flags = std::move(flags);
+    c.action = pending;
+    return c;
+  };
+
+  cli::Command group;
+  group.name = "offering";
+  group.description = T("View and Modify offering.");
+  group.category = f.CategoryOfferingManagement;
+  group.subcommands = {
+      sub("create", T("Create an offering."), {f.CatalogRequired, f.Zipurl, f.IncludeConfig}),
+      sub("delete", T("Delete an offering."), {f.CatalogRequired, f.OfferingRequired}),
+      sub("import-version", T("Import a new version."),
+          {f.CatalogRequired, f.OfferingRequired, f.Zipurl, f.TargetVersion, f.IncludeConfig}),
+      sub("get", T("View the details of an offering."),
+          {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
+      sub("preinstall", T("Run the preinstall script for the offering."),
+          {f.VersionLocator, f.Cluster, f.Namespace}),
+      sub("preinstall-status", T("Get the status of the preinstall script."),
+          {f.VersionLocator, f.Cluster, f.Namespace, f.OutputJSON}),
+      sub("validate", T("Validate that the installation script for the offering works."),
+          {f.VersionLocator, f.Cluster, f.Namespace, f.OverrideValues, f.WorkspaceName,
+           f.WorkspaceTags}),
+      sub("validate-status", T("Get the status of the validation."),
+          {f.VersionLocator, f.OutputJSON}),
+      sub("publish-to-account", T("Make offering visible to all users in the account."),
+          {f.VersionLocator}),
+      sub("publish-to-orvane", T("Make offering visible to all Orvaners."), {f.VersionLocator}),
+      sub("publish-to-public", T("Make offering visible to all users on the Orvane Cloud."),
+          {f.VersionLocator}),
+      sub("deprecate", T("Deprecate an offering version."), {f.VersionLocator}),
+      sub("restore", T("Restore a previously deprecated offering version."), {f.VersionLocator}),
+      sub("list", T("Retrieve a list of offerings in a particular catalog."),
+          {f.CatalogRequired, f.OutputJSON}, f.CategoryInformation),
+      sub("search",
+          T("Get a thorough list of offerings, which you can filter by catalogs, offerings, and "
+            "versions."),
+          {f.Catalog, f.Offering, f.Version, f.OutputJSON}, f.CategoryInformation),
+      sub("create-draft", T("Create a draft copy of an existing version."), {f.VersionLocator}),
+      sub("merge-draft", T("Merge draft copy into existing version."), {f.VersionLocator}),
+      sub("refresh-version", T("Update the \".tgz\" file of an existing draft copy version."),
+          {f.VersionLocator, f.Zipurl, f.IncludeConfig}),
+      sub("delete-version", T("Delete a version of an offering."), {f.VersionLocator}),
+      sub("categories", T("List categories of  a version of an offering."),
+          {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
+      sub("add-category",
+          T("Add a category tag to an offering. You can provide either the category name or tag, "
+            "which you can find by running {{.CategoryOptions}}. The Offerings must be placed in "
+            "a category to be visible in the catalog.",
+            {{"CategoryOptions", flag::Highlight("skyctl catalog offering category-options")}}),
+          {f.CatalogRequired, f.OfferingRequired, f.CategoryOfferingRequired}),
+      sub("category-options", T("Get list of category choices."), {f.OutputJSON}),
+  };
+  return cliutils::PluralizeCommands(std::move(group));
+}
+
+}  // namespace plugin::commands::cmdoffering
