@@ -24,7 +24,7 @@ TEST(LandingContextTest, ReadsTheEnterprisePath) {
   EXPECT_TRUE(c.EnterprisePath[1].AccountFilters.IncludeAll);
 }
 
-TEST(ContextTest, EveryMemberIsWrittenInTableOrder) {
+TEST(WireContextTest, EveryMemberIsWrittenInTableOrder) {
   EXPECT_EQ(Reencode<LandingContext>("{}"),
             R"({"account_filters":{"include_all":false,"id_filters":{}},"can_create":false,)"
             R"("can_manage_account":false,"account_type":"","is_enterprise_account":false,)"
