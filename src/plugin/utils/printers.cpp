@@ -1,0 +1,179 @@
+#include "plugin/utils/printers.h"
+
+#include <sstream>
+
+#include "plugin/i18n/i18n.h"
+#include "plugin/utils/nodes.h"
+
+namespace plugin::utils {
+
+using plugin::i18n::T;
+
+namespace {
+
+constexpr std::string_view kEmptyDescription = "__KT_EMPTY_DESCRIPTION__";
+
+std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+// Prints a forest into text and adds it to the caller's table as one cell.
+void AddTree(sdk::terminal::Table& table, const std::vector<Node>& roots) {
+  std::ostringstream buffer;
+  ui::treeTable::TreeTable tree(buffer, {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
+  for (const auto& root : roots) tree.Add(root);
+  tree.Print();
+  std::string text = buffer.str();
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  table.Add({text});
+}
+
+std::string English(const json::Any& object, const char* member) {
+  if (!object.is_object()) return "";
+  auto it = object.find(member);
+  if (it == object.end() || !it->is_object()) return "";
+  auto en = it->find("en");
+  return en != it->end() && en->is_string() ? en->get<std::string>() : "";
+}
+
+}  // namespace
+
+std::string CategoryName(const json::Any& category) { return English(category, "display_name"); }
+
+std::vector<std::string> CategoryTags(const json::Any& category) {
+  std::vector<std::string> tags;
+  if (!category.is_object()) return tags;
+  auto it = category.find("tags");
+  if (it == category.end() || !it->is_array()) return tags;
+  for (const auto& t : *it) {
+    if (t.is_string()) tags.push_back(t.get<std::string>());
+  }
+  return tags;
+}
+
+void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalog>& catalogs) {
+  if (catalogs.empty()) {
+    table.Add({T("Results"), T("No Results"), T("")});
+    return;
+  }
+  for (const auto& c : catalogs) {
+    std::string description = c.ShortDescription == kEmptyDescription ? "" : c.ShortDescription;
+    table.Add({c.Label, c.ID, description, c.Updated.Display()});
+  }
+  table.Add({""});
+}
+
+void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
+                                const std::vector<models::Catalog>& catalogs) {
+  if (catalogs.empty()) {
+    table.Add({T("Results"), T("No Results")});
+    return;
+  }
+  std::vector<Node> roots;
+  for (const auto& c : catalogs) roots.push_back(CatalogNode(c, false));
+  AddTree(table, roots);
+}
+
+void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings) {
+  std::vector<Node> roots;
+  for (const auto& o : offerings.Resources) roots.push_back(OfferingNode(o));
+  AddTree(table, roots);
+}
+
+void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering) {
+  AddTree(table, {OfferingNode(offering)});
+}
+
+void PrintFilters(sdk::terminal::UI& ui, const models::FilterSettings& filters) {
+  auto scope = ui.Table({"", ""});
+  scope->Add({filters.IncludeAll ? "Including Orvane Cloud Catalog" : "Excluding Orvane Cloud Catalog"});
+  scope->Print();
+  ui.Say("");
+
+  if (!filters.CategoryFilters.empty()) {
+    auto rules = ui.Table({"Type", "Include", "Tags"});
+    for (const auto& [type, rule] : filters.CategoryFilters) {
+      std::vector<std::string> terms;
+      if (rule.Filter) {
+        for (const auto& term : rule.Filter->SearchTerms) terms.push_back(T(term));
+      }
+      rules->Add({T(type), rule.Include ? "true" : "false", Join(terms, ",")});
+    }
+    rules->Print();
+    ui.Say("");
+  }
+
+  const auto& ids = filters.IDFilter;
+  auto print_terms = [&ui](const std::optional<models::FilterTerms>& terms, const char* header) {
+    if (!terms || terms->SearchTerms.empty()) return;
+    auto table = ui.Table({header});
+    for (const auto& term : terms->SearchTerms) table->Add({term});
+    table->Print();
+    ui.Say("");
+  };
+  print_terms(ids.Include, "Include");
+  print_terms(ids.Exclude, "Exclude");
+}
+
+void PrintFilterLabels(sdk::terminal::UI& ui, const models::AvailableFilters& filters) {
+  const std::pair<const char*, const json::List<std::string>*> lists[] = {
+      {"format_kind", &filters.FormatKindFilters}, {"compliance", &filters.ComplianceFilters},
+      {"deployment_target", &filters.TargetFilters}, {"release", &filters.ReleaseFilters},
+      {"pricing_plan", &filters.PricingFilters},     {"provider", &filters.ProviderFilters},
+      {"type", &filters.TypeFilters},
+  };
+  for (const auto& [key, values] : lists) {
+    auto table = ui.Table({T(key), "ID"});
+    for (const auto& v : *values) table->Add({T(v), v});
+    table->Print();
+    ui.Say("");
+  }
+  auto table = ui.Table({T("category"), "Tags"});
+  for (const auto& category : filters.CategoryFilters) {
+    table->Add({CategoryName(category), Join(CategoryTags(category), ",")});
+  }
+  table->Print();
+}
+
+void PrintCategories(sdk::terminal::UI& ui, const std::vector<json::Any>& categories) {
+  auto table = ui.Table({"Name", "Tags", "Description"});
+  for (const auto& category : categories) {
+    table->Add({CategoryName(category), Join(CategoryTags(category), ","),
+                English(category, "description")});
+  }
+  table->Print();
+}
+
+void PrintValidateStatus(sdk::terminal::UI& ui, const models::ValidationStatus& status) {
+  auto table = ui.Table({"State", "Time"});
+  const std::string& s = status.State;
+  if (s.empty()) {
+    table->Add({T("Not yet validated"), ""});
+  } else if (s == "valid") {
+    table->Add({T("Valid"), status.Validated});
+  } else if (s == "expired") {
+    table->Add({T("Expired"), status.Validated});
+  } else if (s == "invalid") {
+    table->Add({T("Invalid"), status.Validated});
+  } else if (s == "in_progress") {
+    table->Add({T("In Progress"), ""});
+  } else {
+    table->Add({"", ""});
+  }
+  table->Add({""});
+  table->Print();
+}
+
+void PrintPreinstallStatus(sdk::terminal::UI& ui, const models::PreinstallStatus& status) {
+  auto table = ui.Table({"Phase"});
+  table->Add({status.Phase});
+  table->Add({""});
+  table->Print();
+}
+
+}  // namespace plugin::utils

@@ -1,0 +1,43 @@
+#pragma once
+// Result printers: the only code that turns result records into text tables. Printers given the
+// caller's table only add rows; printers given the terminal UI make and print their own tables.
+
+#include <vector>
+
+#include "json/codec.h"
+#include "plugin/models/catalog.h"
+#include "plugin/models/filter.h"
+#include "plugin/models/offering.h"
+#include "plugin/models/validation.h"
+#include "sdk/terminal/table.h"
+#include "sdk/terminal/ui.h"
+
+namespace plugin::utils {
+
+/// Rows of Name, ID, Description, Last Updated (a "No Results" row for an empty list).
+void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalog>& catalogs);
+/// One row holding the tree of the catalogs with their offerings.
+void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
+                                const std::vector<models::Catalog>& catalogs);
+/// One row holding the tree of the page's offerings.
+void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings);
+/// One row holding the tree of one offering.
+void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering);
+
+/// Whether the public catalog is included, the category rules, and the id lists.
+void PrintFilters(sdk::terminal::UI& ui, const models::FilterSettings& filters);
+/// The values each filter rule accepts, one table per rule key.
+void PrintFilterLabels(sdk::terminal::UI& ui, const models::AvailableFilters& filters);
+/// Name, Tags, Description of each category object.
+void PrintCategories(sdk::terminal::UI& ui, const std::vector<json::Any>& categories);
+/// The state of the last validation and its time.
+void PrintValidateStatus(sdk::terminal::UI& ui, const models::ValidationStatus& status);
+/// The phase of the preinstall job.
+void PrintPreinstallStatus(sdk::terminal::UI& ui, const models::PreinstallStatus& status);
+
+/// "<display_name.en>" of a category object, "" when it has none.
+std::string CategoryName(const json::Any& category);
+/// The category object's "tags" texts (non-texts are left out).
+std::vector<std::string> CategoryTags(const json::Any& category);
+
+}  // namespace plugin::utils
