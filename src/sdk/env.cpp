@@ -1,0 +1,78 @@
+#include "sdk/env.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace sdk {
+
+std::string Env::Get() const {
+  for (const auto& name : names_) {
+    const char* value = std::getenv(name.c_str());
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+base::Error Env::Set(const std::string& value) const {
+  for (const auto& name : names_) {
+    if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+      return base::Error::New("setenv " + name + ": " + std::strerror(errno));
+    }
+  }
+  return {};
+}
+
+// Each record is made on first use and never changes afterwards.
+
+const Env& EnvTrace() {
+  static const Env env({"SKYCTL_TRACE", "NIMBRA_TRACE"});
+  return env;
+}
+
+const Env& EnvColor() {
+  static const Env env({"SKYCTL_COLOR", "NIMBRA_COLOR"});
+  return env;
+}
+
+const Env& EnvVersionCheck() {
+  static const Env env({"SKYCTL_VERSION_CHECK", "NIMBRA_VERSION_CHECK"});
+  return env;
+}
+
+const Env& EnvAnalytics() {
+  static const Env env({"SKYCTL_ANALYTICS", "NIMBRA_ANALYTICS"});
+  return env;
+}
+
+const Env& EnvHTTPTimeout() {
+  static const Env env({"SKYCTL_HTTP_TIMEOUT", "NIMBRA_HTTP_TIMEOUT"});
+  return env;
+}
+
+const Env& EnvAPIKey() {
+  static const Env env({"SKYCTL_API_KEY", "NIMBRA_API_KEY"});
+  return env;
+}
+
+const Env& EnvHome() {
+  static const Env env({"SKYCTL_HOME", "NIMBRA_HOME"});
+  return env;
+}
+
+const Env& EnvConfigHome() {
+  static const Env env({"SKYCTL_CONFIG_HOME"});
+  return env;
+}
+
+const Env& EnvCLI() {
+  static const Env env({"SKYCTL_CLI", "NIMBRA_CLI"});
+  return env;
+}
+
+const Env& EnvPluginNamespace() {
+  static const Env env({"SKYCTL_PLUGIN_NAMESPACE", "NIMBRA_PLUGIN_NAMESPACE"});
+  return env;
+}
+
+}  // namespace sdk
