@@ -1,0 +1,91 @@
+#pragma once
+// The REST client: sends a built request through an HttpClient and turns the reply into a
+// decoded value or an error.
+
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "json/codec.h"
+#include "sdk/rest/header.h"
+#include "sdk/rest/http.h"
+#include "sdk/rest/request.h"
+
+namespace sdk::rest {
+
+/// Receives a reply body: the result of a successful reply or the content of an error reply.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  /// Takes the whole body; an error means it could not be taken (for example bad JSON).
+  virtual base::Error Accept(std::string_view body) = 0;
+};
+
+/// The error of a successful reply that has no body to decode: "empty response body".
+const base::Error& ErrEmptyResponseBody();
+
+/// Decodes the first JSON value of the body into a record; content after it is ignored, and a
+/// body of white space only is ErrEmptyResponseBody().
+template <class T>
+class JSONSink : public Sink {
+ public:
+  /// Decodes into `target`, which must outlive the sink.
+  explicit JSONSink(T& target) : target_(target) {}
+  /// Decodes the first JSON value of the body.
+  base::Error Accept(std::string_view body) override {
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      return ErrEmptyResponseBody();
+    }
+    json::Reader reader(body);
+    return json::Read(reader, target_);
+  }
+
+ private:
+  T& target_;
+};
+
+/// Copies the body as it is.
+class BytesSink : public Sink {
+ public:
+  /// Copies into `target`, which must outlive the sink.
+  explicit BytesSink(std::string& target) : target_(target) {}
+  /// Copies the body.
+  base::Error Accept(std::string_view body) override {
+    target_.assign(body);
+    return {};
+  }
+
+ private:
+  std::string& target_;
+};
+
+/// The error of a reply outside 200 to 299 that was not decoded into an error holder.
+class ErrorResponse : public base::ErrorDetail {
+ public:
+  /// An error for a reply with this status and body.
+  ErrorResponse(int status_code, std::string body)
+      : StatusCode(status_code), Body(std::move(body)) {}
+  /// "Error response from server. Status code: <code>; message: <body>".
+  std::string Message() const override;
+
+  /// The HTTP status.
+  int StatusCode;
+  /// The server's message: the whole reply body as received.
+  std::string Body;
+};
+
+/// Sends requests with default headers and decodes replies.
+class Client {
+ public:
+  /// The client to send with; null means DefaultHTTPClient().
+  HttpClient* HTTPClient = nullptr;
+  /// Headers added to every request that has no value for them.
+  sdk::rest::Header DefaultHeader;
+
+  /// Builds and sends `request`. A reply from 200 to 299 is decoded into `result` (when given);
+  /// a reply outside that range is decoded into `error_holder` when it is given and the body is
+  /// not empty, and the response is returned without error; otherwise it is an ErrorResponse.
+  base::Result<HttpResponse> Do(const Request& request, Sink* result, Sink* error_holder) const;
+};
+
+}  // namespace sdk::rest

@@ -1,0 +1,75 @@
+#pragma once
+// The HttpClient over libcurl: TLS with certificate checks, proxies from the environment,
+// per-phase time-outs, connection reuse, and a cap on the size of a reply body.
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+#include "base/error.h"
+#include "sdk/rest/http.h"
+
+namespace sdk::rest {
+
+struct CurlLibrary;
+
+/// The largest reply body a client reads; a larger one is the error "response body too large".
+inline constexpr std::size_t kMaxResponseBodySize = std::size_t{256} << 20;
+
+/// Settings of a CurlHttpClient. A zero duration switches that limit off.
+struct CurlHttpClientOptions {
+  /// Time to open the TCP connection and complete the TLS handshake.
+  std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
+  /// Time from the request being sent to the first byte of the reply's headers.
+  std::chrono::milliseconds response_header_timeout{0};
+  /// Time to wait for "100 Continue" before sending a body anyway.
+  std::chrono::milliseconds expect_continue_timeout{std::chrono::seconds(1)};
+  /// TCP keep-alive probe period.
+  std::chrono::milliseconds keep_alive{std::chrono::seconds(30)};
+  /// An idle connection older than this is not reused.
+  std::chrono::milliseconds idle_connection_timeout{std::chrono::seconds(90)};
+  /// A transfer that receives nothing for this long fails, so a silent server cannot hang us.
+  std::chrono::milliseconds stall_timeout{std::chrono::seconds(30)};
+  /// Overall limit of one exchange, redirects included.
+  std::chrono::milliseconds time_limit{0};
+  /// Idle connections kept for reuse.
+  long max_idle_connections = 100;
+  /// File of trusted CA certificates in PEM form; empty uses the system's. Certificates are
+  /// always verified.
+  std::string ca_bundle;
+  /// Largest accepted reply body.
+  std::size_t max_body_size = kMaxResponseBodySize;
+};
+
+/// Sends requests with libcurl, keeping one connection cache for the client's lifetime.
+/// Transport errors read like `Get "https://host/path": Couldn't connect to server`.
+class CurlHttpClient : public HttpClient {
+ public:
+  /// A client with these settings; libcurl is loaded on the first request.
+  explicit CurlHttpClient(CurlHttpClientOptions options = {});
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  /// The current settings.
+  CurlHttpClientOptions options() const;
+  /// Replaces the settings for the following requests.
+  void set_options(CurlHttpClientOptions options);
+  /// Sets the overall limit of one exchange (zero: none).
+  void SetTimeLimit(std::chrono::milliseconds limit);
+
+  /// Sends the request, following up to 10 redirects, and reads the whole reply.
+  base::Result<HttpResponse> Send(const HttpRequest& request) override;
+
+ private:
+  mutable std::mutex mu_;
+  CurlHttpClientOptions options_;
+  const CurlLibrary* lib_ = nullptr;  // set with the handle
+  void* handle_ = nullptr;  // the libcurl easy handle: made on the first request, then reused
+};
+
+/// The process-wide default client (no overall time limit until one is set).
+CurlHttpClient& DefaultHTTPClient();
+
+}  // namespace sdk::rest

@@ -1,0 +1,28 @@
+#pragma once
+// libcurl, loaded on the first request instead of at process start: most runs of the plug-in
+// send nothing, and linking libcurl would cost every run its dynamic loading time.
+
+#include <curl/curl.h>
+
+#include "base/error.h"
+
+namespace sdk::rest {
+
+/// The libcurl functions the HTTP client uses, resolved from "libcurl.so.4".
+struct CurlLibrary {
+  CURL* (*easy_init)();                                   ///< curl_easy_init
+  void (*easy_cleanup)(CURL*);                            ///< curl_easy_cleanup
+  void (*easy_reset)(CURL*);                              ///< curl_easy_reset
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);        ///< curl_easy_setopt
+  CURLcode (*easy_perform)(CURL*);                        ///< curl_easy_perform
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);         ///< curl_easy_getinfo
+  const char* (*easy_strerror)(CURLcode);                 ///< curl_easy_strerror
+  curl_slist* (*slist_append)(curl_slist*, const char*);  ///< curl_slist_append
+  void (*slist_free_all)(curl_slist*);                    ///< curl_slist_free_all
+
+  /// The library, loaded and globally initialised once per process; a failure to load is
+  /// remembered and returned on every call ("cannot load libcurl: <reason>").
+  static base::Result<const CurlLibrary*> Get();
+};
+
+}  // namespace sdk::rest

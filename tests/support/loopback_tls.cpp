@@ -1,0 +1,66 @@
+#include "support/loopback_tls.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <stdexcept>
+
+namespace testutil {
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+void AddExtension(X509* cert, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  Check(ext != nullptr, "extension");
+  Check(X509_add_ext(cert, ext, -1) == 1, "add extension");
+  X509_EXTENSION_free(ext);
+}
+
+}  // namespace
+
+LoopbackCertificate::LoopbackCertificate() {
+  key_ = EVP_EC_gen("P-256");
+  Check(key_ != nullptr, "key");
+  cert_ = X509_new();
+  Check(cert_ != nullptr, "certificate");
+  X509_set_version(cert_, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert_), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert_), 86400);
+  X509_set_pubkey(cert_, key_);
+  X509_NAME* name = X509_get_subject_name(cert_);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert_, name);
+  AddExtension(cert_, NID_basic_constraints, "critical,CA:TRUE");
+  AddExtension(cert_, NID_key_usage, "critical,digitalSignature,keyCertSign");
+  AddExtension(cert_, NID_ext_key_usage, "serverAuth");
+  AddExtension(cert_, NID_subject_alt_name, "IP:127.0.0.1");
+  Check(X509_sign(cert_, key_, EVP_sha256()) > 0, "sign");
+}
+
+LoopbackCertificate::~LoopbackCertificate() {
+  X509_free(cert_);
+  EVP_PKEY_free(key_);
+}
+
+std::string LoopbackCertificate::CertificatePem() const {
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(bio, cert_);
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<std::size_t>(size));
+  BIO_free(bio);
+  return pem;
+}
+
+}  // namespace testutil
