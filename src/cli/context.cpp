@@ -75,16 +75,12 @@ std::string Context::FullName() const {
   return full;
 }
 
-base::Error Context::ShowHelp() const {
-  std::string text;
-  if (command_ == nullptr) {
-    text = AppHelp(*app_);
-  } else if (command_->IsGroup()) {
-    text = GroupHelp(*this);
-  } else {
-    text = CommandHelp(*this);
-  }
-  return WriteHelp(*app_, text);
+std::string Context::HelpText() const {
+  if (command_ == nullptr) return AppHelp(*app_);
+  if (command_->IsGroup()) return GroupHelp(*this);
+  return CommandHelp(*this);
 }
+
+base::Error Context::ShowHelp() const { return WriteHelp(*app_, HelpText()); }
 
 }  // namespace cli

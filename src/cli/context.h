@@ -47,6 +47,8 @@ class Context {
   /// Writes the help of this level (command, group or application) to the application's output.
   /// Fails only when there is no usable output stream.
   base::Error ShowHelp() const;
+  /// The help of this level as text.
+  std::string HelpText() const;
 
  private:
   /// This level's option named `name`, with its long name; null when not declared here.

@@ -1,0 +1,101 @@
+#include "plugin/commands/cliutils/runner.h"
+
+#include <any>
+
+#include "cli/help.h"
+#include "plugin/i18n/i18n.h"
+
+namespace plugin::commands::cliutils {
+namespace {
+
+template <class T>
+T* Lookup(const cli::Context& ctx, const char* key) {
+  auto it = ctx.app().metadata.find(key);
+  if (it == ctx.app().metadata.end()) return nullptr;
+  auto* ptr = std::any_cast<std::shared_ptr<T>>(&it->second);
+  return ptr != nullptr ? ptr->get() : nullptr;
+}
+
+std::string Trim(std::string_view s) {
+  const char* ws = " \t\n\r\f\v";
+  std::size_t b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return "";
+  std::size_t e = s.find_last_not_of(ws);
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+void SetUI(cli::App& app, std::shared_ptr<sdk::terminal::UI> ui) {
+  app.metadata[kUIKey] = std::move(ui);
+}
+
+void SetPluginContext(cli::App& app, std::shared_ptr<sdk::plugin::PluginContext> context) {
+  app.metadata[kPluginContextKey] = std::move(context);
+}
+
+sdk::terminal::UI& GetUI(const cli::Context& ctx) {
+  auto* ui = Lookup<sdk::terminal::UI>(ctx, kUIKey);
+  if (ui == nullptr) throw base::FatalError("the terminal UI is missing from the runner");
+  return *ui;
+}
+
+sdk::plugin::PluginContext& GetPluginContext(const cli::Context& ctx) {
+  auto* context = Lookup<sdk::plugin::PluginContext>(ctx, kPluginContextKey);
+  if (context == nullptr) throw base::FatalError("the plug-in context is missing from the runner");
+  return *context;
+}
+
+const kintra::EndpointValidator* GetEndpointValidator(const cli::Context& ctx) {
+  return Lookup<const kintra::EndpointValidator>(ctx, kEndpointValidatorKey);
+}
+
+behavior::CommandBehavior GetBehavior(const cli::Context& ctx) {
+  auto it = ctx.app().metadata.find(kBehaviorKey);
+  if (it != ctx.app().metadata.end()) {
+    if (auto* b = std::any_cast<behavior::CommandBehavior>(&it->second)) return *b;
+  }
+  return behavior::PluginCommandBehavior();
+}
+
+void OverrideBehavior(cli::App& app, behavior::CommandBehavior b) { app.metadata[kBehaviorKey] = b; }
+
+base::Error IncorrectUsageError(cli::Context& ctx, std::string_view detail) {
+  std::string message = plugin::i18n::T("Incorrect Usage.");
+  if (!detail.empty()) message += " " + std::string(detail);
+  // The error outlives the parser's context, so the help is rendered now and shown later; the
+  // application itself lives for the whole run.
+  cli::App* app = &ctx.app();
+  return base::Error::Make<UsageError>(
+      std::move(message), [app, help = ctx.HelpText()] { return cli::WriteHelp(*app, help); });
+}
+
+base::Result<std::string> GetRequiredFlagString(cli::Context& ctx, std::string_view name,
+                                                 std::string_view description,
+                                                 const Fallback& fallback) {
+  std::string value = ctx.String(name);
+  if (!value.empty()) return Trim(value);
+  if (fallback) return *fallback;
+  return base::Fail(IncorrectUsageError(
+      ctx, plugin::i18n::T("The --{{.FlagName}} is required: {{.Description}}.",
+                           {{"FlagName", std::string(name)},
+                            {"Description", std::string(description)}})));
+}
+
+base::Result<std::string> GetFlagOrArg(cli::Context& ctx, const std::vector<std::string>& args,
+                                       std::string_view name, std::string_view description,
+                                       std::size_t position, std::string_view default_text) {
+  Fallback fallback;
+  if (!default_text.empty()) fallback = std::string(default_text);
+  if (GetBehavior(ctx) < behavior::kBehavior10 && position < args.size()) fallback = args[position];
+  return GetRequiredFlagString(ctx, name, description, fallback);
+}
+
+void WriteRawJSON(const cli::Context& ctx, const std::string& text) {
+  std::ostream& out = GetUI(ctx).Writer();
+  out << text;
+  out.flush();
+  if (!out) throw base::FatalError("unable to write the JSON output");
+}
+
+}  // namespace plugin::commands::cliutils

@@ -1,0 +1,85 @@
+#pragma once
+// What every command action gets from the runner: the terminal UI and plug-in context stored in
+// the application's metadata, the usage error that shows the command's help, option lookups
+// with a positional fallback, and JSON output.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "cli/app.h"
+#include "cli/context.h"
+#include "json/codec.h"
+#include "plugin/commands/behavior/behavior.h"
+#include "plugin/commands/kintra/validator.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
+
+namespace plugin::commands::cliutils {
+
+/// Keys of the application's metadata map.
+inline constexpr char kUIKey[] = "ui";
+inline constexpr char kPluginContextKey[] = "pluginContext";
+inline constexpr char kEndpointValidatorKey[] = "endpointValidator";
+inline constexpr char kBehaviorKey[] = "pluginCommandBehavior";
+
+/// Stores the UI and the context in the application's metadata (as shared pointers).
+void SetUI(cli::App& app, std::shared_ptr<sdk::terminal::UI> ui);
+void SetPluginContext(cli::App& app, std::shared_ptr<sdk::plugin::PluginContext> context);
+
+/// The terminal UI; a missing or ill-typed entry is a fatal stop.
+sdk::terminal::UI& GetUI(const cli::Context& ctx);
+/// The plug-in context; a missing or ill-typed entry is a fatal stop.
+sdk::plugin::PluginContext& GetPluginContext(const cli::Context& ctx);
+/// The endpoint validator stored in the metadata, or null.
+const kintra::EndpointValidator* GetEndpointValidator(const cli::Context& ctx);
+/// The behaviour override of the metadata, else PluginCommandBehavior().
+behavior::CommandBehavior GetBehavior(const cli::Context& ctx);
+/// Stores a behaviour override for this application.
+void OverrideBehavior(cli::App& app, behavior::CommandBehavior b);
+
+/// An error whose handling shows the help of the command being run (exit status 2).
+class UsageError : public base::ErrorDetail {
+ public:
+  UsageError(std::string message, std::function<base::Error()> usage)
+      : message_(std::move(message)), usage_(std::move(usage)) {}
+  std::string Message() const override { return message_; }
+  /// Shows the command's help.
+  base::Error Usage() const { return usage_(); }
+
+ private:
+  std::string message_;
+  std::function<base::Error()> usage_;
+};
+
+/// "Incorrect Usage." (translated), then a blank and `detail` when it is not empty.
+base::Error IncorrectUsageError(cli::Context& ctx, std::string_view detail);
+
+/// A fallback text, or nullopt for "no fallback: the option is required".
+using Fallback = std::optional<std::string>;
+
+/// The option's trimmed value; else the fallback; else the required-option usage error
+/// "Incorrect Usage. The --<name> is required: <description>.".
+base::Result<std::string> GetRequiredFlagString(cli::Context& ctx, std::string_view name,
+                                                 std::string_view description,
+                                                 const Fallback& fallback);
+
+/// As GetRequiredFlagString with the default text (when not empty) as fallback; below behaviour
+/// "1.0" the positional argument at `position`, when there is one, is the fallback instead.
+base::Result<std::string> GetFlagOrArg(cli::Context& ctx, const std::vector<std::string>& args,
+                                       std::string_view name, std::string_view description,
+                                       std::size_t position, std::string_view default_text);
+
+/// Writes already encoded JSON to the UI's output; a write failure is a fatal stop.
+void WriteRawJSON(const cli::Context& ctx, const std::string& text);
+
+/// Writes `value` as JSON indented by four blanks (with <, >, & escaped), no line end after it.
+template <class T>
+void WriteJSON(const cli::Context& ctx, const T& value) {
+  WriteRawJSON(ctx, json::Marshal(value, json::Style{.indent = 4}));
+}
+
+}  // namespace plugin::commands::cliutils

@@ -1,0 +1,108 @@
+#include "plugin/commands/cliutils/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "plugin/i18n/i18n.h"
+#include "support/test_util.h"
+
+namespace plugin::commands::cliutils {
+namespace {
+
+// Runs a one-command application whose action calls `body`.
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plugin::i18n::Init();
+    behavior::SetPluginBehavior(behavior::kBehavior01);
+    ui_ = std::make_shared<sdk::terminal::terminalUI>(in_, out_, err_);
+    app_.name = "skyctl catalog";
+    app_.out = &help_;
+    SetUI(app_, ui_);
+  }
+
+  base::Error Run(std::vector<std::string> args, std::function<base::Error(cli::Context&)> body) {
+    cli::Command c;
+    c.name = "delete";
+    c.flags = {std::make_shared<cli::StringFlag>("catalog, c", "Specify the catalog name or ID.")};
+    c.action = std::move(body);
+    app_.commands = {c};
+    args.insert(args.begin(), {"catalog", "delete"});
+    return app_.Run(args);
+  }
+
+  std::istringstream in_;
+  std::ostringstream out_, err_, help_;
+  std::shared_ptr<sdk::terminal::UI> ui_;
+  cli::App app_;
+};
+
+TEST_F(RunnerTest, FlagOrArgFallsBackToThePositionalBelowBehaviour10) {
+  testutil::ScopedEnv env("KT_BETA_VERSION", std::nullopt);
+  std::string got;
+  auto read = [&](cli::Context& ctx) -> base::Error {
+    auto v = GetFlagOrArg(ctx, ctx.Args(), "catalog", "catalog name or ID", 0, "");
+    if (!v) return v.error();
+    got = *v;
+    return {};
+  };
+  ASSERT_TRUE(Run({" my cat "}, read).ok());
+  EXPECT_EQ(got, " my cat ");  // a positional argument keeps its blanks
+  ASSERT_TRUE(Run({"--catalog", "  spaced  "}, read).ok());
+  EXPECT_EQ(got, "spaced");  // an option value is trimmed
+
+  testutil::ScopedEnv beta("KT_BETA_VERSION", "1.0");
+  base::Error err = Run({"mine"}, read);
+  ASSERT_NE(err.As<UsageError>(), nullptr);
+  EXPECT_EQ(err.message(), "Incorrect Usage. The --catalog is required: catalog name or ID.");
+  // The usage operation shows the command's help after the run.
+  help_.str("");
+  EXPECT_TRUE(err.As<UsageError>()->Usage().ok());
+  EXPECT_NE(help_.str().find("NAME:\n   skyctl catalog delete"), std::string::npos);
+}
+
+TEST_F(RunnerTest, EmptyOptionCountsAsAbsentAndDefaultsApply) {
+  std::string got;
+  ASSERT_TRUE(Run({"--catalog", ""},
+                  [&](cli::Context& ctx) -> base::Error {
+                    got = GetFlagOrArg(ctx, {}, "catalog", "d", 0, "fallback").value();
+                    auto missing = GetRequiredFlagString(ctx, "catalog", "d", std::nullopt);
+                    EXPECT_FALSE(missing.has_value());
+                    return {};
+                  })
+                  .ok());
+  EXPECT_EQ(got, "fallback");
+}
+
+TEST_F(RunnerTest, WriteJSONIndentsFourBlanksWithoutLineEnd) {
+  nlohmann::json v = {{"a", "<b>"}, {"n", 3}};
+  ASSERT_TRUE(Run({}, [&](cli::Context& ctx) {
+                WriteJSON(ctx, json::Object{v});
+                return base::Error();
+              }).ok());
+  EXPECT_EQ(out_.str(), "{\n    \"a\": \"\\u003cb\\u003e\",\n    \"n\": 3\n}");
+}
+
+TEST_F(RunnerTest, MissingMetadataIsFatalAndBehaviourCanBeOverridden) {
+  app_.metadata.clear();
+  EXPECT_THROW(Run({}, [](cli::Context& ctx) {
+                 GetUI(ctx);
+                 return base::Error();
+               }),
+               base::FatalError);
+  EXPECT_THROW(Run({}, [](cli::Context& ctx) {
+                 GetPluginContext(ctx);
+                 return base::Error();
+               }),
+               base::FatalError);
+  OverrideBehavior(app_, behavior::kBehavior20);
+  Run({}, [](cli::Context& ctx) {
+    EXPECT_EQ(GetBehavior(ctx), behavior::kBehavior20);
+    EXPECT_EQ(GetEndpointValidator(ctx), nullptr);
+    return base::Error();
+  });
+}
+
+}  // namespace
+}  // namespace plugin::commands::cliutils
