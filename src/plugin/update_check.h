@@ -1,0 +1,18 @@
+#pragma once
+// The update check: tells the user when the plug-in repository holds a newer version. The
+// answer is cached for six hours in the plug-in's configuration; the lookup has a three-second
+// limit and every failure is silent.
+
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/version_type.h"
+
+namespace plugin {
+
+/// The latest published version (0.0.0 when unknown), from the cache or the repository.
+sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context, bool staging);
+
+/// Says how to update when the latest version is newer than the running one.
+void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui);
+
+}  // namespace plugin

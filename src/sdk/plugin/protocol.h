@@ -1,0 +1,30 @@
+#pragma once
+// The host protocol: how a plug-in executable answers the host. "SendMetadata" alone asks for
+// the metadata as JSON; anything else is a command line to run with a plug-in context.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sdk/plugin/metadata.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace sdk::plugin {
+
+/// What a plug-in implements.
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+  /// The plug-in's name, versions, namespaces and commands.
+  virtual PluginMetadata GetMetadata() = 0;
+  /// Runs one command line; returns the process's exit status.
+  virtual int Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
+};
+
+/// Answers the host: writes the metadata JSON for exactly {"SendMetadata"}, otherwise builds the
+/// plug-in context, sets the kit's language from it and runs the plug-in. Returns the exit
+/// status. Fatal stops outside the plug-in's run propagate to the caller.
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out);
+
+}  // namespace sdk::plugin
