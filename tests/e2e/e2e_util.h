@@ -1,0 +1,56 @@
+#pragma once
+// Runs build/zendel the way the host does: namespace and CLI name in the environment, a
+// temporary configuration directory, no colour, and an update-check repository on a closed
+// loopback port (so nothing leaves the machine).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/test_util.h"
+
+namespace e2e {
+
+class E2ETest : public ::testing::Test {
+ protected:
+  /// Runs the plug-in with `args` under `ns` (the namespace the host matched).
+  testutil::ProcessResult Zendel(const std::vector<std::string>& args,
+                                 const std::string& ns = "catalog",
+                                 std::map<std::string, std::optional<std::string>> env = {}) {
+    testutil::ProcessOptions options;
+    options.env = {
+        {"SKYCTL_CONFIG_HOME", home_.path().string()},
+        {"HOME", home_.path().string()},
+        {"SKYCTL_PLUGIN_NAMESPACE", ns},
+        {"SKYCTL_CLI", "skyctl"},
+        {"SKYCTL_COLOR", "false"},
+        {"ZENDEL_PLUGIN_REPOSITORY", "http://127.0.0.1:1"},
+        {"LANG", "C"},
+    };
+    for (const char* name :
+         {"SKYCTL_TRACE", "NIMBRA_TRACE", "NIMBRA_PLUGIN_NAMESPACE", "NIMBRA_CLI", "NIMBRA_COLOR",
+          "SKYCTL_HOME", "NIMBRA_HOME", "KT_BETA_VERSION", "KINTRA_ENDPOINT",
+          "GLOBAL_CATALOG_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT", "IAM_ENDPOINT", "LC_ALL",
+          "LC_MESSAGES", "NIMBRA_KT_TIMEOUT", "http_proxy", "https_proxy", "HTTP_PROXY",
+          "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+      options.env[name] = std::nullopt;
+    }
+    for (auto& [k, v] : env) options.env[k] = v;
+    options.stdin_text = stdin_text_;
+    options.working_dir = work_dir_.empty() ? home_.path().string() : work_dir_;
+    return testutil::RunProcess(ZENDEL_BINARY, args, options);
+  }
+
+  /// The host configuration file of the run.
+  std::string ConfigPath() const { return home_.Join("config.json"); }
+
+  testutil::TempDir home_;
+  std::string stdin_text_;
+  std::string work_dir_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,34 @@
+#pragma once
+// Runs an executable the way the host runs the plug-in: given arguments, environment and
+// standard input, capturing standard output, standard error and the exit status.
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+/// What a finished process left behind.
+struct ProcessResult {
+  int status = -1;  // exit status; 128 + signal number when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+/// Options of one run.
+struct ProcessOptions {
+  /// Variables set (a value) or removed (nullopt) on top of the test's own environment.
+  std::map<std::string, std::optional<std::string>> env;
+  std::string stdin_text;
+  std::string working_dir;
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+};
+
+/// Runs `path` with `args` (without the program name) and waits for it; a process that outlives
+/// the timeout is killed.
+ProcessResult RunProcess(const std::string& path, const std::vector<std::string>& args,
+                         const ProcessOptions& options = {});
+
+}  // namespace testutil
