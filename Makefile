@@ -10,7 +10,7 @@ deps:
 
 # Release build: build/zendel
 build: deps
-	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENDEL_TESTS=OFF >/dev/null
 	@cmake --build build -j $(JOBS)
 
 # Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite.
