@@ -1,0 +1,59 @@
+#include "sdk/plugin/token_refresher.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/i18n/i18n.h"
+#include "support/loopback_server.h"
+#include "support/test_util.h"
+
+namespace sdk::plugin {
+namespace {
+
+class TokenRefresherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdk::i18n::Init();
+    testutil::WriteFile(home_.Join("config.json"),
+                        R"({"SDKVersion":"0.3.0","IAMEndpoint":")" + iam_.url() +
+                            R"(","IAMToken":"Bearer old","IAMRefreshToken":"r-old","FutureKey":1})");
+  }
+  std::unique_ptr<PluginContext> Context() { return InitPluginContext("zendel", NewTokenRefresher()); }
+
+  testutil::TempDir home_;
+  testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", home_.path().string()};
+  testutil::ScopedEnv iam_env_{"IAM_ENDPOINT", std::nullopt};
+  testutil::Reply reply_{200, R"({"access_token":"new","refresh_token":"r-new","token_type":"Bearer",
+                                   "expiration":1700000000})"};
+  testutil::LoopbackServer iam_{[this](const testutil::ReceivedRequest&) { return reply_; }};
+};
+
+TEST_F(TokenRefresherTest, RefreshAsksIAMAndStoresThePairKeepingUnknownKeys) {
+  auto token = Context()->RefreshIAMToken();
+  ASSERT_TRUE(token.has_value()) << token.error().message();
+  EXPECT_EQ(*token, "Bearer new");
+  ASSERT_EQ(iam_.requests().size(), 1u);
+  const auto request = iam_.requests()[0];
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.target, "/identity/token");
+  EXPECT_EQ(request.body, "grant_type=refresh_token&refresh_token=r-old&response_type=cloud_iam");
+  EXPECT_EQ(request.Header("Authorization"), "Basic c3g6c3g=");
+
+  std::string stored = testutil::ReadFile(home_.Join("config.json"));
+  EXPECT_NE(stored.find(R"("IAMToken": "Bearer new")"), std::string::npos) << stored;
+  EXPECT_NE(stored.find(R"("IAMRefreshToken": "r-new")"), std::string::npos);
+  EXPECT_NE(stored.find(R"("FutureKey": 1)"), std::string::npos);
+  // A later process sees the new pair.
+  EXPECT_EQ(Context()->IAMToken(), "Bearer new");
+}
+
+TEST_F(TokenRefresherTest, FailedRefreshLeavesTheStoredTokens) {
+  reply_ = {400, R"({"errorCode":"NBNIM0407E","errorMessage":"refresh token expired"})"};
+  std::string before = testutil::ReadFile(home_.Join("config.json"));
+  auto token = Context()->RefreshIAMToken();
+  ASSERT_FALSE(token.has_value());
+  EXPECT_EQ(token.error().message(), "Invalid token: refresh token expired");
+  EXPECT_EQ(testutil::ReadFile(home_.Join("config.json")), before);
+}
+
+}  // namespace
+}  // namespace sdk::plugin
