@@ -14,13 +14,13 @@ namespace {
 constexpr int64_t kT0 = 1717407000;
 constexpr int64_t kDay = 86400;
 
-struct VersionSpec {
+struct VersionDef {
   const char* version;
   const char* state;
   bool with_config = false;
 };
 
-struct PlanSpec {
+struct PlanDef {
   const char* name;
   const char* label;
   std::vector<const char*> regions;
@@ -91,24 +91,24 @@ class Builder {
   }
 
   void AddVersions(const models::Offering& offering, models::Kind& kind,
-                   const std::vector<VersionSpec>& specs, int64_t created) {
+                   const std::vector<VersionDef>& defs, int64_t created) {
     int64_t t = created;
-    for (const auto& spec : specs) {
+    for (const auto& def : defs) {
       std::string extension = kind.FormatKind == "terraform" ? ".tar.gz" : ".tgz";
       models::Version v = NewVersion(
-          data_, offering.CatalogID, spec.version,
-          "https://charts.orvane.example/" + offering.Name + "-" + spec.version + extension,
-          spec.with_config, t);
-      std::string state = spec.state;
+          data_, offering.CatalogID, def.version,
+          "https://charts.orvane.example/" + offering.Name + "-" + def.version + extension,
+          def.with_config, t);
+      std::string state = def.state;
       v.State.Current = state;
       v.State.CurrentEntered = At(t + kDay);
       v.Deprecated = state == "deprecated";
       v.RepoURL = "https://charts.orvane.example";
       v.SourceURL = "https://git.orvane.example/platform/" + offering.Name;
-      v.Install.Instructions = "Installs " + offering.Label + " " + spec.version + ".";
+      v.Install.Instructions = "Installs " + offering.Label + " " + def.version + ".";
       v.Licenses = {models::License{"Apache-2.0", "Apache License 2.0", "text/plain",
                                     "https://www.apache.org/licenses/LICENSE-2.0", ""}};
-      if (spec.with_config) {
+      if (def.with_config) {
         models::Script preinstall;
         preinstall.Instructions = "Creates the namespace and the pull secret.";
         preinstall.Script = "scripts/preinstall.sh";
@@ -132,20 +132,20 @@ class Builder {
     kind.Versions.SetPresent();
   }
 
-  void AddPlans(models::Kind& kind, const std::vector<PlanSpec>& specs, int64_t created) {
-    for (const auto& spec : specs) {
+  void AddPlans(models::Kind& kind, const std::vector<PlanDef>& defs, int64_t created) {
+    for (const auto& def : defs) {
       models::Plan plan;
       plan.ID = NewID(data_);
-      plan.Label = spec.label;
-      plan.Name = spec.name;
-      plan.ShortDescription = std::string(spec.label) + " configuration";
+      plan.Label = def.label;
+      plan.Name = def.name;
+      plan.ShortDescription = std::string(def.label) + " configuration";
       plan.Created = At(created);
       plan.Updated = At(created + kDay);
-      for (const char* region : spec.regions) {
+      for (const char* region : def.regions) {
         models::Deployment deployment;
         deployment.ID = NewID(data_);
         deployment.Label = region;
-        deployment.Name = std::string(spec.name) + "-" + region;
+        deployment.Name = std::string(def.name) + "-" + region;
         deployment.Created = At(created);
         deployment.Updated = At(created + kDay);
         deployment.State.Current = "published";

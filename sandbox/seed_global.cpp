@@ -9,38 +9,38 @@
 namespace sandbox {
 namespace {
 
-struct PlanSpec {
+struct PlanDef {
   const char* name;
   const char* display;
   bool free;
 };
 
-struct ServiceSpec {
+struct ServiceDef {
   const char* name;
   const char* display;
   const char* description;
   const char* kind;
   std::vector<std::string> tags;
   bool active;
-  std::vector<PlanSpec> plans;
+  std::vector<PlanDef> plans;
 };
 
-struct CategorySpec {
+struct CategoryDef {
   const char* id;
   const char* display;
   const char* description;
   std::vector<std::string> tags;
 };
 
-struct PublicSpec {
+struct PublicDef {
   const char* name;
   const char* label;
   const char* version;
   std::vector<std::string> tags;
 };
 
-const std::vector<ServiceSpec>& Services() {
-  static const std::vector<ServiceSpec> kServices = {
+const std::vector<ServiceDef>& Services() {
+  static const std::vector<ServiceDef> kServices = {
       {"cloud-object-storage",
        "Cloud Object Storage",
        "Durable storage for unstructured data.",
@@ -150,8 +150,8 @@ const std::vector<ServiceSpec>& Services() {
   return kServices;
 }
 
-const std::vector<CategorySpec>& Categories() {
-  static const std::vector<CategorySpec> kCategories = {
+const std::vector<CategoryDef>& Categories() {
+  static const std::vector<CategoryDef> kCategories = {
       {"storage", "Storage", "Object, block and file storage.", {"storage"}},
       {"networking",
        "Networking",
@@ -174,8 +174,8 @@ const std::vector<CategorySpec>& Categories() {
   return kCategories;
 }
 
-const std::vector<PublicSpec>& PublicSoftware() {
-  static const std::vector<PublicSpec> kPublic = {
+const std::vector<PublicDef>& PublicSoftware() {
+  static const std::vector<PublicDef> kPublic = {
       {"bitnami-wordpress", "WordPress", "6.4.2", {"dev_ops"}},
       {"bitnami-mysql", "MySQL", "8.0.35", {"database"}},
       {"kafka-operator", "Kafka Operator", "0.38.0", {"integration", "analytics"}},
@@ -210,23 +210,23 @@ models::GCobject Entry(DataSet& data, const std::string& name, const std::string
 
 void SeedPublicSide(DataSet& data, int64_t t0) {
   int64_t t = t0 - 400 * 86400;
-  for (const auto& spec : Services()) {
-    models::GCobject service = Entry(data, spec.name, spec.display, spec.description, spec.kind, t);
-    service.Active = spec.active;
+  for (const auto& def : Services()) {
+    models::GCobject service = Entry(data, def.name, def.display, def.description, def.kind, t);
+    service.Active = def.active;
     service.Metadata.RcCompatible = false;
-    for (const auto& tag : spec.tags) {
+    for (const auto& tag : def.tags) {
       service.Tags.push_back(tag);
       if (tag == "rc_compatible") service.Metadata.RcCompatible = true;
     }
     bool any_free = false;
-    for (const auto& plan : spec.plans) any_free = any_free || plan.free;
+    for (const auto& plan : def.plans) any_free = any_free || plan.free;
     service.PricingTags.push_back(any_free ? "free" : "paid");
-    if (any_free && spec.plans.size() > 1) service.PricingTags.push_back("paid");
+    if (any_free && def.plans.size() > 1) service.PricingTags.push_back("paid");
     data.GlobalCatalog.push_back(service);
-    for (const auto& plan : spec.plans) {
+    for (const auto& plan : def.plans) {
       models::GCobject entry =
           Entry(data, plan.name, plan.display,
-                std::string(plan.display) + " plan of " + spec.display, "plan", t + 3600);
+                std::string(plan.display) + " plan of " + def.display, "plan", t + 3600);
       entry.ParentID = service.ID;
       entry.Parents = {service.ID};
       entry.PricingTags.push_back(plan.free ? "free" : "paid");
@@ -236,24 +236,24 @@ void SeedPublicSide(DataSet& data, int64_t t0) {
   }
   data.GlobalCatalog.SetPresent();
 
-  for (const auto& spec : Categories()) {
-    data.Categories.push_back({{"id", spec.id},
-                               {"display_name", {{"en", spec.display}}},
-                               {"description", {{"en", spec.description}}},
-                               {"tags", spec.tags}});
+  for (const auto& def : Categories()) {
+    data.Categories.push_back({{"id", def.id},
+                               {"display_name", {{"en", def.display}}},
+                               {"description", {{"en", def.description}}},
+                               {"tags", def.tags}});
   }
   data.Categories.SetPresent();
 
   t = t0 - 200 * 86400;
-  for (const auto& spec : PublicSoftware()) {
+  for (const auto& def : PublicSoftware()) {
     models::Offering offering;
     offering.ID = NewID(data);
     offering.CindralID = offering.ID;
     offering.Rev = "4-sbx";
-    offering.Label = spec.label;
-    offering.Name = spec.name;
-    offering.Tags = spec.tags;
-    offering.ShortDescription = std::string(spec.label) + ", packaged for Kubernetes.";
+    offering.Label = def.label;
+    offering.Name = def.name;
+    offering.Tags = def.tags;
+    offering.ShortDescription = std::string(def.label) + ", packaged for Kubernetes.";
     offering.Created = At(t);
     offering.Updated = At(t + 86400);
     offering.CatalogID = "orvane-public";
@@ -268,8 +268,8 @@ void SeedPublicSide(DataSet& data, int64_t t0) {
     kind.Created = At(t);
     kind.Updated = At(t);
     models::Version version = NewVersion(
-        data, offering.CatalogID, spec.version,
-        "https://charts.orvane.example/" + std::string(spec.name) + "-" + spec.version + ".tgz",
+        data, offering.CatalogID, def.version,
+        "https://charts.orvane.example/" + std::string(def.name) + "-" + def.version + ".tgz",
         false, t);
     version.State = models::State{"public-published", At(t + 86400), "", std::nullopt};
     kind.Versions = {version};
