@@ -1,0 +1,18 @@
+#pragma once
+// The host's configuration directory for a session signed in to the sandbox: "config.json" in
+// the host's own layout, with the sandbox as API and IAM endpoint.
+
+#include <string>
+
+#include "base/error.h"
+#include "sandbox/data_set.h"
+
+namespace sandbox {
+
+/// Writes `dir`/config.json (creating `dir`) for the data set's user and account, signed in
+/// with `access_token` (stored as "Bearer <token>") and the data set's refresh token, with
+/// `base_url` as "APIEndpoint" and "IAMEndpoint".
+base::Error WriteHostConfig(const std::string& dir, const std::string& base_url,
+                            const DataSet& data, const std::string& access_token);
+
+}  // namespace sandbox

@@ -1,0 +1,128 @@
+// zendel-sandbox: runs the stand-in services on 127.0.0.1 until SIGTERM or SIGINT.
+//
+//   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--write-config DIR]
+//                  [--repo-version V]
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "sandbox/host_config.h"
+#include "sandbox/iam.h"
+#include "sandbox/seed.h"
+#include "sandbox/server.h"
+
+namespace {
+
+struct Options {
+  int port = 0;
+  std::string data_file;
+  std::optional<int> bench_offerings;
+  std::string config_dir;
+  std::string repo_version;
+};
+
+const char kUsage[] =
+    "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--write-config DIR]\n"
+    "                      [--repo-version V]\n";
+
+std::optional<int> ParseCount(const std::string& text) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0 || value > 1000000) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    if (name == "-h" || name == "--help" || i + 1 >= argc) return std::nullopt;
+    std::string value = argv[++i];
+    if (name == "--port") {
+      auto port = ParseCount(value);
+      if (!port || *port > 65535) return std::nullopt;
+      options.port = *port;
+    } else if (name == "--data") {
+      options.data_file = value;
+    } else if (name == "--bench-offerings") {
+      options.bench_offerings = ParseCount(value);
+      if (!options.bench_offerings) return std::nullopt;
+    } else if (name == "--write-config") {
+      options.config_dir = value;
+    } else if (name == "--repo-version") {
+      options.repo_version = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto options = ParseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+
+  sandbox::DataSet data;
+  if (options->bench_offerings) {
+    data = sandbox::BenchDataSet(*options->bench_offerings);
+  } else if (!options->data_file.empty() && std::filesystem::exists(options->data_file)) {
+    auto loaded = sandbox::LoadDataSet(options->data_file);
+    if (!loaded) {
+      std::cerr << "zendel-sandbox: " << loaded.error().message() << "\n";
+      return 1;
+    }
+    data = std::move(*loaded);
+  } else {
+    data = sandbox::Seed();
+  }
+  if (!options->repo_version.empty()) {
+    sandbox::SetLatestRelease(data, options->repo_version, std::time(nullptr));
+  }
+
+  // Signals are taken synchronously by this thread; the listener threads inherit the mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  sandbox::Server server(std::move(data));
+  auto save = [&](const sandbox::DataSet& current) {
+    if (options->data_file.empty()) return;
+    if (auto e = sandbox::SaveDataSet(current, options->data_file); !e.ok()) {
+      std::cerr << "zendel-sandbox: " << e.message() << "\n";
+    }
+  };
+  server.OnChange(save);
+  auto port = server.Start(options->port);
+  if (!port) {
+    std::cerr << "zendel-sandbox: " << port.error().message() << "\n";
+    return 1;
+  }
+  if (!options->config_dir.empty()) {
+    auto e = sandbox::WriteHostConfig(options->config_dir, server.BaseURL(), server.Data(),
+                                      server.IssueToken(sandbox::kIssuedTokenTTL));
+    if (!e.ok()) {
+      std::cerr << "zendel-sandbox: " << e.message() << "\n";
+      return 1;
+    }
+  }
+  std::cout << "listening on " << server.BaseURL() << std::endl;
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  server.Stop();
+  save(server.Data());
+  return 0;
+}
