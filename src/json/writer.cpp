@@ -44,6 +44,19 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
+    // Copy the run of bytes that need no escaping in one go.
+    std::size_t run = i;
+    while (run < s.size()) {
+      const auto c = static_cast<unsigned char>(s[run]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' ||
+          (escape_html && (c == '<' || c == '>' || c == '&'))) {
+        break;
+      }
+      ++run;
+    }
+    out.append(s.data() + i, run - i);
+    i = run;
+    if (i >= s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {
@@ -63,13 +76,9 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
           out += "\\t";
           break;
         default:
-          if (c < 0x20 || (escape_html && (c == '<' || c == '>' || c == '&'))) {
-            out += "\\u00";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-          } else {
-            out.push_back(static_cast<char>(c));
-          }
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0xF]);
       }
       ++i;
       continue;

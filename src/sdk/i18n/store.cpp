@@ -1,14 +1,14 @@
 #include "sdk/i18n/store.h"
 
-#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "json/reader.h"
 
 #include "sdk/i18n/language.h"
 #include "sdk/i18n/template.h"
 
 namespace sdk::i18n {
 namespace {
-
-using nlohmann::json;
 
 base::Error Invalid(std::string_view file_name, const std::string& why) {
   return base::Error::New("Invalid translation file \"" + std::string(file_name) + "\": " + why);
@@ -17,30 +17,70 @@ base::Error Invalid(std::string_view file_name, const std::string& why) {
 }  // namespace
 
 base::Error Store::AddFile(std::string_view file_name, std::string_view content) {
-  json doc = json::parse(content, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return Invalid(file_name, "not valid JSON");
-  if (!doc.is_array()) return Invalid(file_name, "not a JSON array");
+  // Read with the pull reader: translation files are parsed on every start of the plug-in.
+  json::Reader reader(content);
+  auto type = reader.Peek();
+  if (!type) return Invalid(file_name, "not valid JSON");
+  if (*type != json::Reader::Type::kArray) return Invalid(file_name, "not a JSON array");
   Entries parsed;
-  for (const json& item : doc) {
-    if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) {
-      return Invalid(file_name, "an entry has no text \"id\"");
+  std::string problem;
+  base::Error err = reader.Array([&]() -> base::Error {
+    auto item_type = reader.Peek();
+    if (!item_type) return item_type.error();
+    if (*item_type != json::Reader::Type::kObject) {
+      problem = "an entry has no text \"id\"";
+      return base::Error::New(problem);
     }
-    const std::string& id = item["id"].get_ref<const std::string&>();
-    auto translation = item.find("translation");
-    if (translation == item.end()) return Invalid(file_name, "no translation for \"" + id + "\"");
-    Forms forms;
-    if (translation->is_string()) {
-      forms["other"] = translation->get<std::string>();
-    } else if (translation->is_object()) {
-      for (const auto& [form, text] : translation->items()) {
-        if (!text.is_string()) return Invalid(file_name, "plural form of \"" + id + "\" not text");
-        forms[form] = text.get<std::string>();
+    std::optional<std::string> id;
+    std::optional<Forms> forms;
+    base::Error e = reader.Object([&](const std::string& key) -> base::Error {
+      auto t = reader.Peek();
+      if (!t) return t.error();
+      if (key == "id" && *t == json::Reader::Type::kString) {
+        auto s = reader.String();
+        if (!s) return s.error();
+        id = std::move(*s);
+        return {};
       }
-    } else {
-      return Invalid(file_name, "translation of \"" + id + "\" is neither text nor plural forms");
+      if (key != "translation") return reader.Skip();
+      forms.emplace();
+      if (*t == json::Reader::Type::kString) {
+        auto s = reader.String();
+        if (!s) return s.error();
+        (*forms)["other"] = std::move(*s);
+        return {};
+      }
+      if (*t != json::Reader::Type::kObject) {
+        problem = "translation is neither text nor plural forms";
+        return base::Error::New(problem);
+      }
+      return reader.Object([&](const std::string& form) -> base::Error {
+        auto ft = reader.Peek();
+        if (!ft) return ft.error();
+        if (*ft != json::Reader::Type::kString) {
+          problem = "plural form not text";
+          return base::Error::New(problem);
+        }
+        auto s = reader.String();
+        if (!s) return s.error();
+        (*forms)[form] = std::move(*s);
+        return {};
+      });
+    });
+    if (!e.ok()) return e;
+    if (!id) {
+      problem = "an entry has no text \"id\"";
+      return base::Error::New(problem);
     }
-    parsed[id] = std::move(forms);
-  }
+    if (!forms) {
+      problem = "no translation for \"" + *id + "\"";
+      return base::Error::New(problem);
+    }
+    parsed[std::move(*id)] = std::move(*forms);
+    return {};
+  });
+  if (err.ok()) err = reader.End();
+  if (!err.ok()) return Invalid(file_name, problem.empty() ? "not valid JSON" : problem);
   Entries& entries = languages_[TagFromFileName(file_name)];
   for (auto& [id, forms] : parsed) entries[id] = std::move(forms);
   files_.emplace(file_name);
