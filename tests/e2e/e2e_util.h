@@ -54,3 +54,51 @@ class E2ETest : public ::testing::Test {
 };
 
 }  // namespace e2e
+
+#include "sandbox/host_config.h"
+#include "sandbox/seed.h"
+#include "sandbox/server.h"
+
+namespace e2e {
+
+/// An end-to-end test against the stand-in services: a signed-in host configuration and the
+/// service addresses pointing at the sandbox.
+class SandboxTest : public E2ETest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start().has_value());
+    SignIn(3600);
+  }
+
+  /// Writes the host configuration with a token valid for `ttl` seconds (negative: expired).
+  void SignIn(int64_t ttl) {
+    auto err = sandbox::WriteHostConfig(home_.path().string(), server_.BaseURL(), server_.Data(),
+                                        server_.IssueToken(ttl));
+    ASSERT_TRUE(err.ok()) << err.message();
+  }
+
+  /// Runs the plug-in against the sandbox.
+  testutil::ProcessResult Run(const std::vector<std::string>& args,
+                              const std::string& ns = "catalog",
+                              std::map<std::string, std::optional<std::string>> env = {}) {
+    const std::string base = server_.BaseURL();
+    std::map<std::string, std::optional<std::string>> all = {
+        {"KINTRA_ENDPOINT", base}, {"GLOBAL_CATALOG_ENDPOINT", base}, {"IAM_ENDPOINT", base},
+        {"ZENDEL_PLUGIN_REPOSITORY", base}};
+    for (auto& [k, v] : env) all[k] = v;
+    return Zendel(args, ns, all);
+  }
+
+  /// Requests the sandbox received on catalog-management and global-catalog paths.
+  std::vector<sandbox::RecordedRequest> ServiceRequests() const {
+    std::vector<sandbox::RecordedRequest> out;
+    for (auto& r : server_.Requests()) {
+      if (r.path.rfind("/api/", 0) == 0 || r.path.rfind("/ui/", 0) == 0) out.push_back(r);
+    }
+    return out;
+  }
+
+  sandbox::Server server_{sandbox::Seed()};
+};
+
+}  // namespace e2e
