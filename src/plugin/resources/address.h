@@ -1,0 +1,25 @@
+#pragma once
+// Base addresses of the catalog-management and global catalog services, worked out from the
+// environment, the targeted cloud and the host's API endpoint.
+
+#include <string>
+#include <string_view>
+
+#include "sdk/plugin/plugin_context.h"
+
+namespace plugin::resources {
+
+/// The API endpoint with its first host label replaced by `prefix` (scheme, further labels,
+/// port and path kept); a text without a full stop is returned unchanged.
+std::string RewriteHostPrefix(const std::string& api_endpoint, std::string_view prefix);
+
+/// Base address of the catalog-management service: KINTRA_ENDPOINT, else the address of the
+/// targeted cloud, else the API endpoint rewritten; empty when there is no API endpoint.
+std::string GetKintraAPIEndpoint(const sdk::plugin::PluginContext& context);
+
+/// Base address of the global catalog service: GLOBAL_CATALOG_ENDPOINT or
+/// RESOURCE_CATALOG_ENDPOINT, else the address of the targeted cloud, else the API endpoint
+/// rewritten; empty when there is no API endpoint.
+std::string GetGlobalCatalogAPIEndpoint(const sdk::plugin::PluginContext& context);
+
+}  // namespace plugin::resources

@@ -1,0 +1,150 @@
+// Catalog, account and filter operations of KintraEndpoint, and the catalog search.
+
+#include <tuple>
+
+#include "plugin/resources/endpoint.h"
+#include "plugin/resources/match.h"
+#include "plugin/resources/operation.h"
+
+namespace plugin::resources {
+namespace {
+
+constexpr char kCatalogs[] = "/api/v1-beta/catalogs";
+constexpr char kCatalog[] = "/api/v1-beta/catalogs/%s";
+
+// The body of a catalog creation: every member always written, in this order.
+struct NewCatalog {
+  std::string Label;
+  std::string ResourceGroupID;
+  std::string ShortDescription;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(json::M("label", &NewCatalog::Label),
+                           json::M("resource_group_id", &NewCatalog::ResourceGroupID),
+                           json::M("short_description", &NewCatalog::ShortDescription));
+  }
+};
+
+}  // namespace
+
+base::Result<json::List<models::Catalog>> KintraEndpoint::ListCatalogs() {
+  auto page = Fetch<models::Catalogs>(*this, "GET", MakePath(kCatalogs, {}), std::nullopt, 200,
+                                      Wrap::kLower);
+  if (!page) return base::Fail(page.error());
+  return std::move(page->Resources);
+}
+
+base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {
+  auto catalogs = ListCatalogs();
+  if (!catalogs) return base::Fail(catalogs.error());
+  return ResolveCatalogID(*catalogs, catalog);
+}
+
+base::Result<models::Catalog> KintraEndpoint::GetCatalog(const std::string& catalog) {
+  auto id = resolveCatalog(catalog);
+  if (!id) return base::Fail(id.error());
+  return Fetch<models::Catalog>(*this, "GET", MakePath(kCatalog, {*id}), std::nullopt, 200,
+                                Wrap::kLower);
+}
+
+base::Error KintraEndpoint::CreateCatalog(const std::string& label,
+                                          const std::string& resource_group_id,
+                                          const std::string& short_description) {
+  NewCatalog body{label, resource_group_id, short_description};
+  return Send(*this, "POST", MakePath(kCatalogs, {}), json::Marshal(body), 201, Wrap::kLower);
+}
+
+base::Error KintraEndpoint::DeleteCatalog(const std::string& catalog) {
+  auto id = resolveCatalog(catalog);
+  if (!id) return id.error();
+  return Send(*this, "DELETE", MakePath(kCatalog, {*id}), std::nullopt, 200, Wrap::kLower);
+}
+
+base::Error KintraEndpoint::UpdateCatalog(const models::Catalog& catalog) {
+  return Send(*this, "PUT", MakePath(kCatalog, {catalog.ID}), json::Marshal(catalog), 200,
+              Wrap::kLower);
+}
+
+base::Result<models::CatalogAccount> KintraEndpoint::GetCatalogAccount() {
+  return Fetch<models::CatalogAccount>(*this, "GET", MakePath("/api/v1-beta/catalogaccount", {}),
+                                       std::nullopt, 200, Wrap::kLower);
+}
+
+base::Error KintraEndpoint::SetCatalogAccount(const models::CatalogAccount& account) {
+  return Send(*this, "PUT", MakePath("/api/v1-beta/catalogaccount", {}), json::Marshal(account),
+              200, Wrap::kLower);
+}
+
+base::Result<models::Enterprise> KintraEndpoint::GetEnterpriseFilter(
+    const std::string& enterprise_id) {
+  return Fetch<models::Enterprise>(*this, "GET",
+                                   MakePath("/api/v1-beta/enterprises/%s", {enterprise_id}),
+                                   std::nullopt, 200, Wrap::kLower);
+}
+
+base::Error KintraEndpoint::SetEnterpriseFilter(const models::Enterprise& enterprise) {
+  return Send(*this, "PUT", MakePath("/api/v1-beta/enterprises/%s", {enterprise.ID}),
+              json::Marshal(enterprise), 200, Wrap::kLower);
+}
+
+base::Result<models::EnterpriseTreeNode> KintraEndpoint::GetEnterpriseInfo(
+    const std::string& account_id) {
+  return Fetch<models::EnterpriseTreeNode>(
+      *this, "GET", MakePath("/ui/v1/enterprises?enterprise_account_id=%s", {account_id}),
+      std::nullopt, 200, Wrap::kLower);
+}
+
+base::Result<models::LandingContext> KintraEndpoint::GetLandingContext() {
+  return Fetch<models::LandingContext>(*this, "GET", MakePath("/ui/v1/landing/context", {}),
+                                       std::nullopt, 200, Wrap::kLower);
+}
+
+base::Result<models::CatalogContext> KintraEndpoint::GetCatalogContext(const std::string& catalog) {
+  auto id = resolveCatalog(catalog);
+  if (!id) return base::Fail(id.error());
+  return Fetch<models::CatalogContext>(*this, "GET", MakePath("/ui/v1/catalogs/%s/context", {*id}),
+                                       std::nullopt, 200, Wrap::kLower);
+}
+
+SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
+                                    const std::string& version) {
+  SearchResult out;
+  models::Catalogs page;
+  RecordHolder<models::Catalogs> holder(page);
+  auto listed = makeRequestWithHeaders("GET", kCatalogs, nullptr, std::nullopt, &holder);
+  if (!listed) {
+    out.Err = WrapError(Wrap::kLower, listed.error());
+    return out;
+  }
+  if (listed->status_code != 200) {
+    out.Err = base::Error::New(
+        "Error response from server. Status code: " + std::to_string(listed->status_code) +
+        ". Error: " + listed->status_text);
+    return out;
+  }
+  for (const models::Catalog& c : page.Resources) {
+    models::Catalog found = c;  // starts with the offerings the service sent (none)
+    if (SearchMatches(c.Label, c.ID, catalog)) {
+      models::Offerings offerings;
+      RecordHolder<models::Offerings> offerings_holder(offerings);
+      Path path = MakePath("/api/v1-beta/catalogs/%s/offerings", {c.ID});
+      base::Result<sdk::rest::HttpResponse> answered = base::Fail(path.error);
+      if (path.error.ok()) {
+        answered =
+            makeRequestWithHeaders("GET", path.text, nullptr, std::nullopt, &offerings_holder);
+      }
+      // Only the last matching catalog's failure is reported.
+      out.Err = answered ? base::Error() : answered.error();
+      if (answered) {
+        for (const models::Offering& o : offerings.Resources) {
+          if (SearchMatches(o.Label, o.ID, offering)) {
+            found.Offerings.push_back(NarrowOffering(o, version, c.Label));
+          }
+        }
+      }
+    }
+    if (!found.Offerings.empty()) out.Catalogs.push_back(std::move(found));
+  }
+  return out;
+}
+
+}  // namespace plugin::resources

@@ -1,0 +1,105 @@
+#include "plugin/resources/match.h"
+
+#include <utf8proc.h>
+
+#include "plugin/errors/errors.h"
+
+namespace plugin::resources {
+namespace {
+
+// Whether an entry with this ID and label is the one `name` resolves to.
+bool ResolvesTo(const std::string& id, const std::string& label, std::string_view name,
+                const std::string& lowered_name) {
+  return id == name || ToLower(label) == lowered_name;
+}
+
+}  // namespace
+
+std::string ToLower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    if (*p < 0x80) {  // ASCII fast path
+      out += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
+      ++p;
+      --left;
+      continue;
+    }
+    utf8proc_int32_t c = -1;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n <= 0) {
+      c = 0xFFFD;
+      n = 1;
+    } else {
+      c = utf8proc_tolower(c);
+    }
+    utf8proc_uint8_t buf[4];
+    utf8proc_ssize_t len = utf8proc_encode_char(c, buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& catalogs,
+                                           std::string_view name) {
+  const std::string lowered = ToLower(name);
+  const models::Catalog* found = nullptr;
+  int matches = 0;
+  for (const models::Catalog& c : catalogs) {
+    if (!ResolvesTo(c.ID, c.Label, name, lowered)) continue;
+    found = &c;
+    ++matches;
+  }
+  if (matches == 0) return base::Fail(errors::ErrCatalogNotFound());
+  if (matches > 1) return base::Fail(errors::ErrCatalogAmbiguous());
+  return found->ID;
+}
+
+base::Result<std::string> ResolveOfferingID(const std::vector<models::Offering>& offerings,
+                                            std::string_view name, OfferingResolution mode) {
+  const std::string lowered = ToLower(name);
+  const models::Offering* found = nullptr;
+  int matches = 0;
+  for (const models::Offering& o : offerings) {
+    if (!ResolvesTo(o.ID, o.Label, name, lowered)) continue;
+    found = &o;
+    ++matches;
+  }
+  if (matches == 0) return base::Fail(errors::ErrOfferingNotFound());
+  if (matches > 1 && mode == OfferingResolution::kStrict) {
+    return base::Fail(errors::ErrOfferingAmbiguous());
+  }
+  return found->ID;
+}
+
+bool SearchMatches(std::string_view label, std::string_view id, std::string_view text) {
+  return ToLower(label).find(ToLower(text)) != std::string::npos || id == text;
+}
+
+models::Offering NarrowOffering(const models::Offering& offering, std::string_view version,
+                                const std::string& catalog_label) {
+  models::Offering copy = offering;
+  // When the first kind has plans, the copy keeps every kind and the narrowed kinds follow;
+  // otherwise only the narrowed kinds remain. An offering without kinds keeps none.
+  if (offering.Kinds.empty() || offering.Kinds.front().Plans.empty()) copy.Kinds.clear();
+  const std::string lowered = ToLower(version);
+  for (const models::Kind& kind : offering.Kinds) {
+    models::Kind narrowed = kind;
+    narrowed.Versions.clear();
+    for (const models::Version& v : kind.Versions) {
+      if (version.empty() || ToLower(v.Version).find(lowered) != std::string::npos ||
+          v.ID == version) {
+        narrowed.Versions.push_back(v);
+      }
+    }
+    if (!narrowed.Versions.empty()) copy.Kinds.push_back(std::move(narrowed));
+  }
+  copy.CatalogName = catalog_label;
+  return copy;
+}
+
+}  // namespace plugin::resources

@@ -1,0 +1,46 @@
+#pragma once
+// Finding catalogs, offerings and versions by what the user typed: exact resolution of one
+// catalog or offering by id or label, and the substring matching of the catalog search.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "plugin/models/catalog.h"
+#include "plugin/models/offering.h"
+
+namespace plugin::resources {
+
+/// `text` lower-cased character by character over all of Unicode; bytes that are not UTF-8
+/// become U+FFFD.
+std::string ToLower(std::string_view text);
+
+/// The ID of the one catalog whose ID equals `name` or whose Label equals it ignoring case.
+/// Fails with ErrCatalogNotFound or, when several catalogs match, ErrCatalogAmbiguous.
+base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& catalogs,
+                                           std::string_view name);
+
+/// What offering resolution does when several offerings match.
+enum class OfferingResolution {
+  kStrict,   ///< fail with ErrOfferingAmbiguous
+  kLenient,  ///< take the last match in list order
+};
+
+/// The ID of the offering whose ID equals `name` or whose Label equals it ignoring case.
+/// Fails with ErrOfferingNotFound, or (strict only) ErrOfferingAmbiguous.
+base::Result<std::string> ResolveOfferingID(const std::vector<models::Offering>& offerings,
+                                            std::string_view name, OfferingResolution mode);
+
+/// The search rule: the lower-cased `text` is part of the lower-cased `label`, or `id` equals
+/// `text` exactly. An empty text matches everything.
+bool SearchMatches(std::string_view label, std::string_view id, std::string_view text);
+
+/// The copy of a matching offering that the catalog search returns, with CatalogName set. Its
+/// kinds: all of the offering's kinds when the first kind has plans (none otherwise), followed
+/// by a copy of every kind narrowed to the versions whose Version holds `version` (any letter
+/// case) or whose ID equals it, for kinds left with at least one version.
+models::Offering NarrowOffering(const models::Offering& offering, std::string_view version,
+                                const std::string& catalog_label);
+
+}  // namespace plugin::resources

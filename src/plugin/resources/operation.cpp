@@ -1,0 +1,59 @@
+#include "plugin/resources/operation.h"
+
+namespace plugin::resources {
+namespace {
+
+// Whether `value` stays one path segment that names what it says.
+bool IsSingleSegment(std::string_view value) {
+  return value != "." && value != ".." && value.find_first_of("/?#") == std::string_view::npos;
+}
+
+}  // namespace
+
+Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  Path path;
+  const std::string_view* value = values.begin();
+  bool in_query = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '?') in_query = true;
+    if (pattern.substr(i, 2) != "%s" || value == values.end()) {
+      path.text += pattern[i];
+      continue;
+    }
+    if (!in_query && path.error.ok() && !IsSingleSegment(*value)) {
+      path.error = base::Error::New("cannot use \"" + std::string(*value) +
+                                    "\" in a request address: it must not contain \"/\", \"?\" "
+                                    "or \"#\", nor be \".\" or \"..\"");
+    }
+    path.text += *value++;
+    ++i;
+  }
+  return path;
+}
+
+base::Error WrapError(Wrap wrap, const base::Error& err) {
+  return base::Error::New(std::string(wrap == Wrap::kLower ? "error" : "Error") +
+                          " response from server: " + err.message());
+}
+
+base::Error StatusError(int status) {
+  return base::Error::New("Error response from server. Status code: " + std::to_string(status));
+}
+
+base::Error CheckResponse(const base::Result<sdk::rest::HttpResponse>& response, int success,
+                          Wrap wrap) {
+  if (!response) return WrapError(wrap, response.error());
+  if (response->status_code != success) return StatusError(response->status_code);
+  return {};
+}
+
+base::Error Send(KintraEndpoint& e, const std::string& method, const Path& path,
+                 const std::optional<std::string>& body, int success, Wrap wrap, Service service) {
+  if (!path.error.ok()) return path.error;
+  auto response = service == Service::kCatalogManagement
+                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, nullptr)
+                      : e.makeGCRequest(method, path.text, body, nullptr);
+  return CheckResponse(response, success, wrap);
+}
+
+}  // namespace plugin::resources

@@ -1,0 +1,74 @@
+#pragma once
+// What every service operation does with the pipeline's answer: wrap a failure in the
+// operation's own text, insist on the operation's success status, and decode the record.
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "plugin/resources/endpoint.h"
+#include "plugin/resources/holder.h"
+#include "sdk/rest/http.h"
+
+namespace plugin::resources {
+
+/// A request path with its values inserted, or the reason it cannot be used.
+struct Path {
+  /// Path and query as sent.
+  std::string text;
+  /// Set when a value would not stay the single path segment it is meant to be.
+  base::Error error;
+};
+
+/// `pattern` with each "%s" replaced by the next value, as given. A value put into the path
+/// (before the pattern's "?") must stay one segment: one holding "/", "?" or "#", or being "."
+/// or "..", would address another resource (dot segments are resolved by the HTTP client) and
+/// makes the path unusable. Values in the query are not checked.
+Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+/// How an operation reports a pipeline failure.
+enum class Wrap {
+  kLower,  ///< "error response from server: %s"
+  kUpper,  ///< "Error response from server: %s"
+};
+
+/// The pipeline's error in the operation's wording.
+base::Error WrapError(Wrap wrap, const base::Error& err);
+
+/// "Error response from server. Status code: %d".
+base::Error StatusError(int status);
+
+/// Success when the pipeline answered with `success`; else the wrapped failure or the status
+/// error.
+base::Error CheckResponse(const base::Result<sdk::rest::HttpResponse>& response, int success,
+                          Wrap wrap);
+
+/// Which pipeline an operation uses.
+enum class Service {
+  kCatalogManagement,  ///< makeRequestWithHeaders
+  kGlobalCatalog,      ///< makeGCRequest
+};
+
+/// Sends a request without a result record; an unusable path is returned as the error.
+base::Error Send(KintraEndpoint& e, const std::string& method, const Path& path,
+                 const std::optional<std::string>& body, int success, Wrap wrap,
+                 Service service = Service::kCatalogManagement);
+
+/// Sends a request and decodes the reply into a T; an unusable path is returned as the error.
+template <class T>
+base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& path,
+                      const std::optional<std::string>& body, int success, Wrap wrap,
+                      Service service = Service::kCatalogManagement) {
+  if (!path.error.ok()) return base::Fail(path.error);
+  T record{};
+  RecordHolder<T> holder(record);
+  auto response = service == Service::kCatalogManagement
+                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, &holder)
+                      : e.makeGCRequest(method, path.text, body, &holder);
+  if (auto err = CheckResponse(response, success, wrap); !err.ok()) return base::Fail(err);
+  return record;
+}
+
+}  // namespace plugin::resources
