@@ -29,4 +29,5 @@ run() {
 }
 
 echo "Sandbox services at $base"
-run catalog help
+run catalog list
+run catalog get --catalog "Dev Catalog"

@@ -1,10 +1,13 @@
 #include "plugin/commands/registration/registration.h"
 
+#include "plugin/commands/cmdcreate/create.h"
+#include "plugin/commands/cmddelete/delete.h"
 #include "plugin/commands/cmdfilter/register.h"
+#include "plugin/commands/cmdget/get.h"
+#include "plugin/commands/cmdlist/list.h"
 #include "plugin/commands/cmdoffering/register.h"
 #include "plugin/commands/cmdsearch/register.h"
 #include "plugin/commands/flag/catalogue.h"
-#include "plugin/commands/registration/pending.h"
 #include "plugin/i18n/i18n.h"
 
 namespace plugin::commands::registration {
@@ -13,21 +16,23 @@ using plugin::i18n::T;
 
 std::vector<cli::Command> CLICommands() {
   const auto& f = flag::Flags();
-  auto command = [&](std::string name, std::string description, cli::FlagList flags) {
+  auto command = [&](std::string name, std::string description, cli::FlagList flags,
+                     std::function<base::Error(cli::Context&)> action) {
     cli::Command c;
     c.name = std::move(name);
     c.description = std::move(description);
     c.category = f.CategoryZendel;
     c.flags = std::move(flags);
-    c.action = NotYetAvailable;
+    c.action = std::move(action);
     return c;
   };
   std::vector<cli::Command> commands = {
       command("create", T("Create a new catalog. It will use the currently targeted group."),
-              {f.NameRequired, f.Description}),
-      command("delete", T("Delete a catalog"), {f.CatalogRequired}),
-      command("list", T("List catalogs"), {f.OutputJSON}),
-      command("get", T("Get catalog details"), {f.Catalog, f.OutputJSON, f.Public}),
+              {f.NameRequired, f.Description}, cmdcreate::commandCreate),
+      command("delete", T("Delete a catalog"), {f.CatalogRequired}, cmddelete::commandDelete),
+      command("list", T("List catalogs"), {f.OutputJSON}, cmdlist::commandList),
+      command("get", T("Get catalog details"), {f.Catalog, f.OutputJSON, f.Public},
+              cmdget::commandGet),
   };
   commands.push_back(cmdsearch::RegisterCommand());
   for (auto& c : cmdoffering::RegisterCommands()) commands.push_back(std::move(c));

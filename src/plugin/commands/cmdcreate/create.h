@@ -1,0 +1,12 @@
+#pragma once
+// `catalog create`: a new private catalog in the targeted resource group.
+
+#include "base/error.h"
+#include "cli/context.h"
+
+namespace plugin::commands::cmdcreate {
+
+/// Creates the catalog named by --name (or the first argument) and says OK.
+base::Error commandCreate(cli::Context& ctx);
+
+}  // namespace plugin::commands::cmdcreate

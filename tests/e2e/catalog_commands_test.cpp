@@ -1,0 +1,169 @@
+// `catalog list`, `get`, `create` and `delete` against the stand-in services.
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/e2e_util.h"
+
+namespace e2e {
+namespace {
+
+class CatalogCommandsTest : public SandboxTest {};
+
+TEST_F(CatalogCommandsTest, ListShowsATableWithOkAndSendsTheFixedHeaders) {
+  auto r = Run({"list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 28), "Name                      ID");
+  EXPECT_NE(r.out.find("Dev Catalog "), std::string::npos);
+  EXPECT_NE(r.out.find("Équipe Données – Zürich "), std::string::npos);
+  EXPECT_NE(r.out.find(" UTC   \n"), std::string::npos);
+  EXPECT_EQ(r.out.substr(r.out.size() - 3), "OK\n");
+
+  auto requests = ServiceRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& q = requests[0];
+  EXPECT_EQ(q.method, "GET");
+  EXPECT_EQ(q.path, "/api/v1-beta/catalogs");
+  EXPECT_EQ(q.Header("Authorization").substr(0, 7), "Bearer ");
+  EXPECT_EQ(q.Header("X-Auth-Refresh-Token"), server_.RefreshToken());
+  EXPECT_EQ(q.Header("X-Auth-Resource-Account"), server_.Data().User.AccountID);
+  EXPECT_EQ(q.Header("X-Auth-Resource-Group"), server_.Data().User.ResourceGroupID);
+  EXPECT_EQ(q.Header("Accept"), "application/json");
+  EXPECT_EQ(q.Header("Pragma"), "");
+}
+
+TEST_F(CatalogCommandsTest, ListAsJsonWritesTheRecordsOnly) {
+  auto r = Run({"list", "--output", "JSON"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto doc = nlohmann::json::parse(r.out);
+  ASSERT_EQ(doc.size(), 4u);
+  EXPECT_EQ(doc[0]["label"], "Dev Catalog");
+  EXPECT_EQ(r.out.substr(0, 10), "[\n    {\n  ");
+  EXPECT_EQ(r.out.back(), ']');
+  EXPECT_EQ(r.out.find("OK"), std::string::npos);
+  // Any other value is the table.
+  EXPECT_NE(Run({"list", "--output", "yaml"}).out.find("OK\n"), std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, GetShowsTheCatalogTreeByCaseInsensitiveName) {
+  auto r = Run({"get", "--catalog", "dev CATALOG"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Name "), std::string::npos);
+  EXPECT_NE(r.out.find("Dev Catalog"), std::string::npos);
+  EXPECT_NE(r.out.find("|__Redis HA"), std::string::npos);
+  EXPECT_NE(r.out.find("|  |__Kubernetes"), std::string::npos);
+  EXPECT_NE(r.out.find("Published to account"), std::string::npos);
+  EXPECT_EQ(r.out.substr(r.out.size() - 3), "OK\n");
+
+  auto unicode = Run({"get", "--catalog", "équipe données – zürich"});
+  EXPECT_EQ(unicode.status, 0) << unicode.err;
+  EXPECT_NE(unicode.out.find("Jupyter Notebook Server"), std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, GetAsJsonSendsNoOfferingsRequest) {
+  auto r = Run({"get", "--catalog", "Dev Catalog", "--output", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["label"], "Dev Catalog");
+  EXPECT_FALSE(doc.contains("offerings"));
+  for (const auto& q : ServiceRequests()) EXPECT_EQ(q.path.find("/offerings"), std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, GetOfAMissingCatalog) {
+  auto json = Run({"get", "--catalog", "No Such Catalog", "--output", "json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out, "{}");
+  auto table = Run({"get", "--catalog", "No Such Catalog"});
+  EXPECT_EQ(table.status, 1);
+  EXPECT_NE(table.err.find("FAILED\nCould not find the catalog specified."), std::string::npos);
+  auto none = Run({"get"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("If not targeting the public catalog, you must provide the --catalog flag"),
+            std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, GetPublicAsksForThePublicOfferings) {
+  auto r = Run({"get", "--public", "--catalog", "ignored", "--output", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["label"], "Public Catalog");
+  EXPECT_EQ(doc["short_description"], "Public Catalog");
+  auto requests = ServiceRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/api/v1-beta/offerings");
+  EXPECT_EQ(requests[0].query, "catalog=&select=public&digest=true");
+}
+
+TEST_F(CatalogCommandsTest, CreateSendsTheLabelGroupAndDescription) {
+  auto r = Run({"create", "--name", "Team <Beta> & Co", "--description", ""});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "OK\n");
+  const sandbox::RecordedRequest* post = nullptr;
+  auto requests = ServiceRequests();
+  for (const auto& q : requests) {
+    if (q.method == "POST") post = &q;
+  }
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->path, "/api/v1-beta/catalogs");
+  EXPECT_EQ(post->body, R"({"label":"Team \u003cBeta\u003e \u0026 Co","resource_group_id":")" +
+                            server_.Data().User.ResourceGroupID + R"(","short_description":""})");
+  EXPECT_NE(Run({"list"}).out.find("Team <Beta> & Co"), std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, CreateNeedsAResourceGroupAndAName) {
+  auto missing = Run({"create"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("You must provide a catalog name, using the flag --name."),
+            std::string::npos);
+  // Without a targeted resource group nothing is sent.
+  std::string config = testutil::ReadFile(ConfigPath());
+  auto doc = nlohmann::json::parse(config);
+  doc["ResourceGroup"] = {{"GUID", ""}, {"Name", ""}, {"State", ""}, {"Default", false}, {"QuotaID", ""}};
+  testutil::WriteFile(ConfigPath(), doc.dump());
+  server_.ClearRequests();
+  auto r = Run({"create", "--name", "x"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Resource group required."), std::string::npos);
+  EXPECT_TRUE(ServiceRequests().empty());
+}
+
+TEST_F(CatalogCommandsTest, DeleteChecksTheRightAndAcceptsAPositionalName) {
+  auto denied = Run({"delete", "--catalog", "Production Apps"});
+  EXPECT_EQ(denied.status, 1);
+  EXPECT_NE(denied.err.find("You do not have the permission to delete this catalog."),
+            std::string::npos);
+
+  auto ok = Run({"delete", "Partner Software"});
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.out, "OK\n");
+  EXPECT_EQ(Run({"list"}).out.find("Partner Software"), std::string::npos);
+
+  // From behaviour "1.0" on the positional argument no longer counts.
+  auto beta = Run({"delete", "Dev Catalog"}, "catalog", {{"KT_BETA_VERSION", "1.0"}});
+  EXPECT_EQ(beta.status, 1);
+  EXPECT_NE(beta.err.find("You must provide a catalog name"), std::string::npos);
+}
+
+TEST_F(CatalogCommandsTest, ExpiredTokenIsRefreshedAndStored) {
+  SignIn(-60);
+  std::string before = nlohmann::json::parse(testutil::ReadFile(ConfigPath()))["IAMToken"];
+  auto r = Run({"list", "--output", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string after = nlohmann::json::parse(testutil::ReadFile(ConfigPath()))["IAMToken"];
+  EXPECT_NE(before, after);
+  bool refreshed = false;
+  for (const auto& q : server_.Requests()) refreshed |= q.path == "/identity/token";
+  EXPECT_TRUE(refreshed);
+}
+
+TEST_F(CatalogCommandsTest, NotLoggedInSendsNothing) {
+  auto doc = nlohmann::json::parse(testutil::ReadFile(ConfigPath()));
+  doc["IAMToken"] = "";
+  testutil::WriteFile(ConfigPath(), doc.dump());
+  auto r = Run({"list"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("You are not logged in and cannot run this command."), std::string::npos);
+  EXPECT_TRUE(ServiceRequests().empty());
+}
+
+}  // namespace
+}  // namespace e2e
