@@ -281,10 +281,13 @@ struct Codec<List<T>> {
     }
     if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
     v.SetPresent();
-    return r.Array([&]() -> base::Error {
+    auto e = r.Array([&]() -> base::Error {
       v.emplace_back();
       return Codec<T>::Read(r, v.back(), key);
     });
+    // Large replies hold many short lists of large records; drop the growth slack.
+    if (v.capacity() > v.size()) v.shrink_to_fit();
+    return e;
   }
 };
 

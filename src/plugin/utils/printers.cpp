@@ -23,10 +23,11 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 }
 
 // Prints a forest into text and adds it to the caller's table as one cell.
-void AddTree(sdk::terminal::Table& table, const std::vector<Node>& roots) {
+void AddTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   std::ostringstream buffer;
   ui::treeTable::TreeTable tree(buffer, {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
-  for (const auto& root : roots) tree.Add(root);
+  for (auto& root : roots) tree.Add(std::move(root));
+  roots.clear();
   tree.Print();
   std::string text = buffer.str();
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -76,13 +77,13 @@ void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
   }
   std::vector<Node> roots;
   for (const auto& c : catalogs) roots.push_back(CatalogNode(c, false));
-  AddTree(table, roots);
+  AddTree(table, std::move(roots));
 }
 
 void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings) {
   std::vector<Node> roots;
   for (const auto& o : offerings.Resources) roots.push_back(OfferingNode(o));
-  AddTree(table, roots);
+  AddTree(table, std::move(roots));
 }
 
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering) {

@@ -48,6 +48,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t->too_large = true;
     return 0;  // stops the transfer
   }
+  if (t->response.body.empty()) {
+    // Size the buffer once from the announced length instead of growing it by doubling; the
+    // announcement is only a hint, so a large one is not trusted.
+    curl_off_t announced = -1;
+    t->lib->easy_getinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    constexpr curl_off_t kMaxHint = 64 << 20;
+    if (announced > 0 && announced <= kMaxHint &&
+        static_cast<std::size_t>(announced) <= t->max_body) {
+      t->response.body.reserve(static_cast<std::size_t>(announced));
+    }
+  }
   t->response.body.append(data, n);
   t->last_activity = Clock::now();
   return n;

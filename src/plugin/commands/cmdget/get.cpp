@@ -46,7 +46,9 @@ base::Error commandGet(cli::Context& ctx) {
   }
 
   auto table = ui.Table({"", "", ""});
-  utils::PrintCatalogsWithOfferings(*table, {catalog});
+  std::vector<models::Catalog> shown;
+  shown.push_back(std::move(catalog));
+  utils::PrintCatalogsWithOfferings(*table, shown);
   table->Print();
   ui.Ok();
   return {};

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# `catalog get` on a catalog of N offerings (one kind, three versions each), as a table and as
+# JSON, timed as whole processes next to curl (one process per request the plug-in makes) and jq
+# printing the same fields; and the plug-in's peak memory next to the size of the largest reply.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+n=${1:-5000}
+out=build/bench
+mkdir -p "$out"
+
+work=$(mktemp -d)
+sandbox_pid=""
+cleanup() {
+  [ -n "$sandbox_pid" ] && kill "$sandbox_pid" 2>/dev/null && wait "$sandbox_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/ready"
+./build/sandbox/zendel-sandbox --bench-offerings "$n" --write-config "$work/config" > "$work/ready" &
+sandbox_pid=$!
+read -r line < "$work/ready"
+base=${line#listening on }
+
+export SKYCTL_CONFIG_HOME="$work/config" SKYCTL_PLUGIN_NAMESPACE=catalog SKYCTL_CLI=skyctl
+export KINTRA_ENDPOINT="$base" GLOBAL_CATALOG_ENDPOINT="$base" IAM_ENDPOINT="$base"
+export ZENDEL_PLUGIN_REPOSITORY="$base"
+# A fresh update-check cache, so no repository request is timed.
+mkdir -p "$work/config/plugins/zendel"
+printf '{"latest-prod-version":"0.7.3","latest-prod-version-checked":"%s"}' \
+  "$(date +%Y-%m-%dT%H:%M:%S%:z)" > "$work/config/plugins/zendel/config.json"
+
+token=$(jq -r .IAMToken "$work/config/config.json")
+refresh=$(jq -r .IAMRefreshToken "$work/config/config.json")
+account=$(jq -r .Account.GUID "$work/config/config.json")
+group=$(jq -r .ResourceGroup.GUID "$work/config/config.json")
+cat > "$work/curl.cfg" <<CFG
+silent
+header = "Authorization: $token"
+header = "X-Auth-Refresh-Token: $refresh"
+header = "X-Auth-Resource-Account: $account"
+header = "X-Auth-Resource-Group: $group"
+header = "Accept: application/json"
+CFG
+
+catalog_id=$(curl -K "$work/curl.cfg" "$base/api/v1-beta/catalogs" | jq -r '.resources[0].id')
+curl -K "$work/curl.cfg" "$base/api/v1-beta/catalogs/$catalog_id/offerings" > "$work/offerings.json"
+reply_bytes=$(wc -c < "$work/offerings.json")
+
+# The same requests the plug-in makes, one curl process each, and jq printing the same fields.
+cat > "$work/curl-table.sh" <<SH
+#!/bin/sh
+curl -K $work/curl.cfg $base/api/v1-beta/catalogs > /dev/null
+curl -K $work/curl.cfg $base/api/v1-beta/catalogs/$catalog_id > /dev/null
+curl -K $work/curl.cfg $base/api/v1-beta/catalogs/$catalog_id/offerings |
+  jq -r '.resources[] | .label, .id, (.kinds[] | .target_kind, (.versions[] | .version, .state.current, .id))'
+SH
+cat > "$work/curl-json.sh" <<SH
+#!/bin/sh
+curl -K $work/curl.cfg $base/api/v1-beta/catalogs > /dev/null
+curl -K $work/curl.cfg $base/api/v1-beta/catalogs/$catalog_id | jq .
+SH
+chmod +x "$work/curl-table.sh" "$work/curl-json.sh"
+
+echo "catalog of $n offerings; offerings reply: $reply_bytes bytes"
+hyperfine --warmup 2 --runs 15 --export-markdown "$out/catalog.md" \
+  -n "zendel catalog get (table)" "./build/zendel get --catalog 'Benchmark Catalog'" \
+  -n "curl x3 + jq (table fields)" "$work/curl-table.sh" \
+  -n "zendel catalog get --output json" "./build/zendel get --catalog 'Benchmark Catalog' --output json" \
+  -n "curl x2 + jq (json)" "$work/curl-json.sh"
+
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+table_kb=$(peak ./build/zendel get --catalog 'Benchmark Catalog')
+json_kb=$(peak ./build/zendel get --catalog 'Benchmark Catalog' --output json)
+echo "peak memory: table ${table_kb} KiB, json ${json_kb} KiB; largest reply $((reply_bytes / 1024)) KiB"
+echo "ratio (table): $(awk -v p="$table_kb" -v r="$reply_bytes" 'BEGIN { printf "%.2f", p * 1024 / r }')"
