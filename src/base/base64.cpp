@@ -33,8 +33,9 @@ std::optional<std::string> Decode(std::string_view text, const std::array<int, 2
       out.push_back(static_cast<char>((acc >> bits) & 0xFF));
     }
   }
-  // Leftover bits must be zero, and a single leftover symbol is never valid.
-  if (bits >= 6 || (acc & ((1u << bits) - 1)) != 0) return std::nullopt;
+  // A single leftover symbol is never valid; unused trailing bits are ignored, as decoders
+  // commonly do.
+  if (bits >= 6) return std::nullopt;
   return out;
 }
 

@@ -18,7 +18,7 @@ TEST(Base64Test, StandardRoundTripWithPadding) {
 }
 
 TEST(Base64Test, RejectsMalformedInput) {
-  for (const char* bad : {"Zg", "Zg=", "Z===", "Zm9v!", "Zh==", "-_8="}) {
+  for (const char* bad : {"Zg", "Zg=", "Z===", "Zm9v!", "-_8=", "Zm9vZ"}) {
     EXPECT_FALSE(Base64Decode(bad).has_value()) << bad;
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plugin/i18n/i18n.h"
-#include "sdk/terminal/color.h"
+#include "plugin/ui/highlight.h"
 #include "settings/settings.h"
 
 namespace plugin::errors {
@@ -21,12 +21,6 @@ struct Catalogue {
       WritingFile;
 };
 
-// A command hint inside a message: in single quotes, bright yellow and bold.
-std::string Hint(std::string_view command) {
-  using sdk::terminal::Attribute;
-  return sdk::terminal::Colorize(command, {Attribute::kFgHiYellow, Attribute::kBold});
-}
-
 base::Error Make(std::string_view id, const plugin::i18n::Data& data = {}) {
   return base::Error::New(plugin::i18n::T(id, data));
 }
@@ -36,12 +30,13 @@ Catalogue Build() {
   c.NotLoggedIn = Make(
       "You are not logged in and cannot run this command. Please run {{.Login}} or {{.LoginSSO}} "
       "first.",
-      {{"Login", Hint("'skyctl login'")}, {"LoginSSO", Hint("'skyctl login -sso'")}});
+      {{"Login", ui::Highlight("'skyctl login'")},
+       {"LoginSSO", ui::Highlight("'skyctl login -sso'")}});
   c.ResourceGroupRequired = Make(
       "Resource group required. run command {{.TargetResourceGroups}} to target a resource "
       "group. run {{.ListResourceGroups}} to see available groups.",
-      {{"TargetResourceGroups", Hint("'skyctl target -g <name>'")},
-       {"ListResourceGroups", Hint("'skyctl resource groups'")}});
+      {{"TargetResourceGroups", ui::Highlight("'skyctl target -g <name>'")},
+       {"ListResourceGroups", ui::Highlight("'skyctl resource groups'")}});
   c.CatalogNameRequired = Make("You must provide a catalog name, using the flag --name.");
   c.PublicOrCatalogRequired =
       Make("If not targeting the public catalog, you must provide the --catalog flag");
@@ -60,11 +55,11 @@ Catalogue Build() {
   c.VersionLocatorRequired = Make(
       "The version-locator flag is required. Use the command {{.Command}} to find the version "
       "locator.",
-      {{"Command", Hint("'skyctl catalog offering list --catalog <NAME or ID>'")}});
+      {{"Command", ui::Highlight("'skyctl catalog offering list --catalog <NAME or ID>'")}});
   c.DraftVersionOnly = Make(
       "This command can only be used on draft versions. You can create a new draft version by "
       "running command {{.CreateDraft}}.",
-      {{"CreateDraft", Hint("'skyctl catalog offering create-draft'")}});
+      {{"CreateDraft", ui::Highlight("'skyctl catalog offering create-draft'")}});
   c.PublishedVersionOnly = Make("This command can only be used on published versions.");
   c.DeprecatedVersionOnly = Make("This command can only be used on deprecated versions.");
   c.NoPermissionCreateCatalog = Make(

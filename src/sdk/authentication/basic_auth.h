@@ -6,9 +6,6 @@
 
 namespace sdk::authentication {
 
-/// Standard base64 with padding.
-std::string Base64Encode(std::string_view bytes);
-
 /// "Basic " followed by the base64 of "<client_id>:<client_secret>".
 std::string BasicAuthorization(std::string_view client_id, std::string_view client_secret);
 

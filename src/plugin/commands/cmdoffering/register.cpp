@@ -5,6 +5,7 @@
 #include "plugin/commands/flag/flag.h"
 #include "plugin/commands/registration/pending.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/ui/highlight.h"
 
 namespace plugin::commands::cmdoffering {
 
@@ -68,7 +69,7 @@ std::vector<cli::Command> RegisterCommands() {
           T("Add a category tag to an offering. You can provide either the category name or tag, "
             "which you can find by running {{.CategoryOptions}}. The Offerings must be placed in "
             "a category to be visible in the catalog.",
-            {{"CategoryOptions", flag::Highlight("skyctl catalog offering category-options")}}),
+            {{"CategoryOptions", ui::Highlight("skyctl catalog offering category-options")}}),
           {f.CatalogRequired, f.OfferingRequired, f.CategoryOfferingRequired}),
       sub("category-options", T("Get list of category choices."), {f.OutputJSON}),
   };

@@ -4,7 +4,7 @@
 
 #include "plugin/commands/flag/flag.h"
 #include "plugin/i18n/i18n.h"
-#include "sdk/terminal/color.h"
+#include "plugin/ui/highlight.h"
 #include "settings/settings.h"
 
 namespace plugin::commands::flag {
@@ -21,7 +21,7 @@ std::optional<Catalogue>& Current() {
 }
 
 std::string WithHint(std::string_view id, std::string_view hint) {
-  return T(id, {{"Command", Highlight(hint)}});
+  return T(id, {{"Command", ui::Highlight(hint)}});
 }
 
 FlagPtr Bool(std::string names, std::string usage) {
@@ -37,9 +37,9 @@ Catalogue Build() {
   c.Public = Bool("public",
                   T("Optional: Choose to interact with the public catalog instead of your private "
                     "catalogs."));
-  c.Reverse = Bool("reverse",
-                   T("Optional: Flag is only valid for services search. Use it to reverse order "
-                     "the sorting order."));
+  c.Reverse =
+      Bool("reverse", T("Optional: Flag is only valid for services search. Use it to reverse order "
+                        "the sorting order."));
   c.Global = Bool("global",
                   T("Optional: Flag is only valid for services search. Use it to operate in global "
                     "scope"));
@@ -50,9 +50,9 @@ Catalogue Build() {
   c.Price = Text("price, p",
                  T("Optional: Flag is only valid for services search. Provide a comma separated "
                    "list of pricing types."));
-  c.Fields = Text("fields",
-                  T("Optional: Flag is only valid for services search. Customize table(i.e., "
-                    "--fields name,kind,metadata.service.iam_compatible"));
+  c.Fields =
+      Text("fields", T("Optional: Flag is only valid for services search. Customize table(i.e., "
+                       "--fields name,kind,metadata.service.iam_compatible"));
   c.Col = Text("col",
                T("Optional: Flag is only valid for services search. It is recommended to use the "
                  "--fields flag instead to customize table."));
@@ -65,14 +65,14 @@ Catalogue Build() {
   c.Region = Text("region,r",
                   T("Optional: Flag is Only valid for services search. Provide a comma separated "
                     "list of regions. Run \"skyctl zc regions\" for valid list."));
-  c.KindSearch = Text("kind, k",
-                      T("Optional: Flag is Only valid for services search. Provide a comma "
+  c.KindSearch =
+      Text("kind, k", T("Optional: Flag is Only valid for services search. Provide a comma "
                         "separated list of offering kinds."));
-  c.OutputJSON = Text("output",
-                      T("Optional: Specify output format, only JSON is supported now. The default "
-                        "is terminal display."));
-  c.OutputJSONOrCSV = Text(
-      "output", T("Optional: Specify output format. Valid options are \"json\" and \"csv\"."));
+  c.OutputJSON =
+      Text("output", T("Optional: Specify output format, only JSON is supported now. The default "
+                       "is terminal display."));
+  c.OutputJSONOrCSV =
+      Text("output", T("Optional: Specify output format. Valid options are \"json\" and \"csv\"."));
   c.Cluster = Text("cluster", T("Specify the cluster name or ID."));
   auto offering = Text("offering, o", T("Specify the offering name or ID."));
   c.Offering = offering;
@@ -96,18 +96,18 @@ Catalogue Build() {
                           "enterprise accounts."));
   auto catalog = Text("catalog, c", T("Specify the catalog name or ID."));
   c.Catalog = catalog;
-  c.CatalogSearch = Text("catalog, c",
-                         T("If provided, the command will search for the software published by "
+  c.CatalogSearch =
+      Text("catalog, c", T("If provided, the command will search for the software published by "
                            "your account. Specify the catalog name or ID to search by."));
-  c.CatalogFilter = Text("catalog, c",
-                         T("Specify the catalog name or ID. If NOT specified, the filter will be "
+  c.CatalogFilter =
+      Text("catalog, c", T("Specify the catalog name or ID. If NOT specified, the filter will be "
                            "created on the account level."));
   c.Namespace = Text("namespace, n", T("Specify the Kubernetes namespace."));
   c.OverrideValues = Text("override-values",
                           T("Provide override values. You can provide values either via \".json\" "
                             "file, \".txt\" file, or in line json."));
-  c.WorkspaceName = Text(
-      "workspace-name", T("Optional. Provide a workspace name. Default is <OfferingName-Date>."));
+  c.WorkspaceName = Text("workspace-name",
+                         T("Optional. Provide a workspace name. Default is <OfferingName-Date>."));
   c.WorkspaceTags = Text("workspace-tags", T("Optional. Provide tags to the workspace."));
   auto category_offering =
       Text("category",
@@ -135,9 +135,8 @@ Catalogue Build() {
   c.ExcludeList = Text("exclude-list",
                        T("Optional: Provide comma separated list of offerings IDs or names that "
                          "must be excluded in filtered public catalog."));
-  c.PlansList = Text("plans-list",
-                     T("Provide a comma separated list of plan IDs or names to be "
-                       "include/excluded."));
+  c.PlansList = Text("plans-list", T("Provide a comma separated list of plan IDs or names to be "
+                                     "include/excluded."));
   auto filter_text = [](std::string_view what) {
     return WithHint(std::string("Optional: Provide comma separated list of ") + std::string(what) +
                         " you would like to include or exclude. Run {{.Command}} to see all "
@@ -150,10 +149,10 @@ Catalogue Build() {
   c.Release = Text("release", filter_text("release categories"));
   c.OfferingFormat = Text("offering-format", filter_text("offering formats"));
   c.DeploymentTarget = Text("deployment-target", filter_text("deployment targets"));
-  c.TypeSearch = Text("type",
-                      T("Optional. Default is \"services\". Valid options are \"services\" and "
-                        "\"software\". If \"catalog\" flag is provided, then search will be for "
-                        "software"));
+  c.TypeSearch =
+      Text("type", T("Optional. Default is \"services\". Valid options are \"services\" and "
+                     "\"software\". If \"catalog\" flag is provided, then search will be for "
+                     "software"));
   c.TypeFilter = Text("type", filter_text("types"));
 
   // Required variants, made after their base entries.
@@ -172,9 +171,9 @@ Catalogue Build() {
   d.Namespace = T("namespace");
   d.Category = T("valid category tag (i.e., network, storage, ai, dev_ops)");
   d.Zipurl = T("Zip URL Flag Value. This is a \"tgz\" file containing the package.");
-  d.IncludeConfig = T(
-      "Provide this flag to import all configurations items and expose them to the user during "
-      "installation.");
+  d.IncludeConfig =
+      T("Provide this flag to import all configurations items and expose them to the user during "
+        "installation.");
   d.TargetVersion = T("Optional: The application version of the \"tgz\" being imported.");
   d.VersionLocator = WithHint(
       "The version locator is needed to find particular version. You can find it using the "
@@ -195,11 +194,6 @@ Catalogue Build() {
 }
 
 }  // namespace
-
-std::string Highlight(std::string_view command) {
-  using sdk::terminal::Attribute;
-  return sdk::terminal::Colorize(command, {Attribute::kFgHiYellow, Attribute::kBold});
-}
 
 void Reload() { Current() = Build(); }
 

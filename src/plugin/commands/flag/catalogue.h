@@ -64,7 +64,4 @@ void Reload();
 /// The catalogue of the last Reload (built on first use if Reload never ran).
 const Catalogue& Flags();
 
-/// A command line quoted inside a message: bright yellow and bold when colour is on.
-std::string Highlight(std::string_view command);
-
 }  // namespace plugin::commands::flag
