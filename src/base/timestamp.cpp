@@ -32,8 +32,12 @@ Civil CivilFromUnix(int64_t t) {
   const unsigned mp = (5 * doy + 2) / 153;
   const unsigned d = doy - (153 * mp + 2) / 5 + 1;
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {y + (m <= 2), m, d, static_cast<unsigned>(rem / 3600),
-          static_cast<unsigned>(rem % 3600 / 60), static_cast<unsigned>(rem % 60)};
+  return {y + (m <= 2),
+          m,
+          d,
+          static_cast<unsigned>(rem / 3600),
+          static_cast<unsigned>(rem % 3600 / 60),
+          static_cast<unsigned>(rem % 60)};
 }
 
 bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {

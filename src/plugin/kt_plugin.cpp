@@ -46,7 +46,8 @@ std::string Trim(const std::string& s) {
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+    return std::nullopt;
   return value;
 }
 

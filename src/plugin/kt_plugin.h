@@ -18,7 +18,8 @@ class KtPlugin : public sdk::plugin::Plugin {
   /// A plug-in that makes its terminal UI on the standard streams at its first run.
   KtPlugin() = default;
   /// A plug-in that uses `ui` and writes parser diagnostics to `err` (tests).
-  KtPlugin(std::shared_ptr<sdk::terminal::UI> ui, std::ostream& err) : ui_(std::move(ui)), err_(&err) {}
+  KtPlugin(std::shared_ptr<sdk::terminal::UI> ui, std::ostream& err)
+      : ui_(std::move(ui)), err_(&err) {}
 
   sdk::plugin::PluginMetadata GetMetadata() override;
   int Run(std::shared_ptr<sdk::plugin::PluginContext> context,

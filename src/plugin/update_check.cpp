@@ -96,7 +96,8 @@ sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context, boo
     }
   }
   if (!from_cache) result = Lookup(context, keys, staging);
-  trace.Printf("latest %s version is %s", staging ? "stage" : "prod", FormatVersion(result).c_str());
+  trace.Printf("latest %s version is %s", staging ? "stage" : "prod",
+               FormatVersion(result).c_str());
   return result;
 }
 
@@ -105,11 +106,13 @@ void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& 
   sdk::VersionType current = mustGetVersion();
   sdk::VersionType latest = getLatestPluginVersion(context, !prod);
   if (!VersionLess(current, latest)) return;
-  std::string command = prod ? "skyctl plugin update kintra" : "skyctl plugin update kintra -r stage";
-  ui.Say("\n" + plugin::i18n::T("Plugin version {{.Version}} is now available. To update run: "
-                                "{{.Command}}",
-                                {{"Version", sdk::terminal::EntityNameColor(FormatVersion(latest))},
-                                 {"Command", sdk::terminal::CommandColor(command)}}) +
+  std::string command =
+      prod ? "skyctl plugin update kintra" : "skyctl plugin update kintra -r stage";
+  ui.Say("\n" +
+         plugin::i18n::T("Plugin version {{.Version}} is now available. To update run: "
+                         "{{.Command}}",
+                         {{"Version", sdk::terminal::EntityNameColor(FormatVersion(latest))},
+                          {"Command", sdk::terminal::CommandColor(command)}}) +
          "\n");
 }
 

@@ -28,7 +28,7 @@ inline constexpr std::string_view kGlobalCatalogHostPrefix = "globalcatalog";
 
 /// Host names whose presence in the API endpoint means "not production".
 inline constexpr std::string_view kStagingHosts[] = {"stage1.cloud.orvane.example",
-                                                      "test.cloud.orvane.example"};
+                                                     "test.cloud.orvane.example"};
 
 // Plug-in repository (update check).
 inline constexpr std::string_view kPluginRepositoryProd = "https://plugins.cloud.orvane.example";

@@ -9,8 +9,8 @@ TEST(Base64Test, StandardRoundTripWithPadding) {
   struct Case {
     const char* plain;
     const char* encoded;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"sx:sx", "c3g6c3g="},
-               {"\xfb\xff", "+/8="}};
+  } cases[] = {{"", ""},        {"f", "Zg=="},         {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"sx:sx", "c3g6c3g="}, {"\xfb\xff", "+/8="}};
   for (const auto& c : cases) {
     EXPECT_EQ(Base64Encode(c.plain), c.encoded);
     EXPECT_EQ(Base64Decode(c.encoded), std::optional<std::string>(c.plain));

@@ -26,9 +26,9 @@ TEST(TimestampTest, RoundTripsRFC3339WithOffsetAndFewestFractionDigits) {
 }
 
 TEST(TimestampTest, RejectsMalformedTimes) {
-  for (const char* c : {"", "2020-05-04", "2020-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
-                        "2020-05-04T12:30:00", "2020-05-04T12:30:00.Z", "2020-05-04T25:00:00Z",
-                        "2020-05-04T12:30:00Zjunk"}) {
+  for (const char* c :
+       {"", "2020-05-04", "2020-13-01T00:00:00Z", "2023-02-29T00:00:00Z", "2020-05-04T12:30:00",
+        "2020-05-04T12:30:00.Z", "2020-05-04T25:00:00Z", "2020-05-04T12:30:00Zjunk"}) {
     EXPECT_FALSE(Timestamp::ParseRFC3339(c).has_value()) << c;
   }
 }

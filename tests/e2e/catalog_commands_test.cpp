@@ -77,8 +77,9 @@ TEST_F(CatalogCommandsTest, GetOfAMissingCatalog) {
   EXPECT_NE(table.err.find("FAILED\nCould not find the catalog specified."), std::string::npos);
   auto none = Run({"get"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("If not targeting the public catalog, you must provide the --catalog flag"),
-            std::string::npos);
+  EXPECT_NE(
+      none.err.find("If not targeting the public catalog, you must provide the --catalog flag"),
+      std::string::npos);
 }
 
 TEST_F(CatalogCommandsTest, GetPublicAsksForThePublicOfferings) {
@@ -117,7 +118,8 @@ TEST_F(CatalogCommandsTest, CreateNeedsAResourceGroupAndAName) {
   // Without a targeted resource group nothing is sent.
   std::string config = testutil::ReadFile(ConfigPath());
   auto doc = nlohmann::json::parse(config);
-  doc["ResourceGroup"] = {{"GUID", ""}, {"Name", ""}, {"State", ""}, {"Default", false}, {"QuotaID", ""}};
+  doc["ResourceGroup"] = {
+      {"GUID", ""}, {"Name", ""}, {"State", ""}, {"Default", false}, {"QuotaID", ""}};
   testutil::WriteFile(ConfigPath(), doc.dump());
   server_.ClearRequests();
   auto r = Run({"create", "--name", "x"});

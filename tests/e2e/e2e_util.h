@@ -31,12 +31,27 @@ class E2ETest : public ::testing::Test {
         {"ZENDEL_PLUGIN_REPOSITORY", "http://127.0.0.1:1"},
         {"LANG", "C"},
     };
-    for (const char* name :
-         {"SKYCTL_TRACE", "NIMBRA_TRACE", "NIMBRA_PLUGIN_NAMESPACE", "NIMBRA_CLI", "NIMBRA_COLOR",
-          "SKYCTL_HOME", "NIMBRA_HOME", "KT_BETA_VERSION", "KINTRA_ENDPOINT",
-          "GLOBAL_CATALOG_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT", "IAM_ENDPOINT", "LC_ALL",
-          "LC_MESSAGES", "NIMBRA_KT_TIMEOUT", "http_proxy", "https_proxy", "HTTP_PROXY",
-          "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+    for (const char* name : {"SKYCTL_TRACE",
+                             "NIMBRA_TRACE",
+                             "NIMBRA_PLUGIN_NAMESPACE",
+                             "NIMBRA_CLI",
+                             "NIMBRA_COLOR",
+                             "SKYCTL_HOME",
+                             "NIMBRA_HOME",
+                             "KT_BETA_VERSION",
+                             "KINTRA_ENDPOINT",
+                             "GLOBAL_CATALOG_ENDPOINT",
+                             "RESOURCE_CATALOG_ENDPOINT",
+                             "IAM_ENDPOINT",
+                             "LC_ALL",
+                             "LC_MESSAGES",
+                             "NIMBRA_KT_TIMEOUT",
+                             "http_proxy",
+                             "https_proxy",
+                             "HTTP_PROXY",
+                             "HTTPS_PROXY",
+                             "ALL_PROXY",
+                             "all_proxy"}) {
       options.env[name] = std::nullopt;
     }
     for (auto& [k, v] : env) options.env[k] = v;
@@ -82,9 +97,10 @@ class SandboxTest : public E2ETest {
                               const std::string& ns = "catalog",
                               std::map<std::string, std::optional<std::string>> env = {}) {
     const std::string base = server_.BaseURL();
-    std::map<std::string, std::optional<std::string>> all = {
-        {"KINTRA_ENDPOINT", base}, {"GLOBAL_CATALOG_ENDPOINT", base}, {"IAM_ENDPOINT", base},
-        {"ZENDEL_PLUGIN_REPOSITORY", base}};
+    std::map<std::string, std::optional<std::string>> all = {{"KINTRA_ENDPOINT", base},
+                                                             {"GLOBAL_CATALOG_ENDPOINT", base},
+                                                             {"IAM_ENDPOINT", base},
+                                                             {"ZENDEL_PLUGIN_REPOSITORY", base}};
     for (auto& [k, v] : env) all[k] = v;
     return Zendel(args, ns, all);
   }

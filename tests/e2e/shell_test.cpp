@@ -21,8 +21,9 @@ TEST_F(ShellTest, SendMetadataWritesCompactEscapedJsonWithEveryCommand) {
   EXPECT_EQ(r.out.substr(0, 153),
             R"({"Name":"zendel","Aliases":null,"Version":{"Major":0,"Minor":7,"Build":3},)"
             R"("MinCliVersion":{"Major":0,"Minor":7,"Build":3},"Namespaces":[{"ParentName":"",)");
-  EXPECT_NE(r.out.find(R"("SDKVersion":{"Major":0,"Minor":3,"Build":0},"DelegateBashCompletion":true})"),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find(R"("SDKVersion":{"Major":0,"Minor":3,"Build":0},"DelegateBashCompletion":true})"),
+      std::string::npos);
   // "<" and ">" of the usage lines are escaped.
   EXPECT_NE(r.out.find(R"(skyctl catalog search \u003cQUERY\u003e)"), std::string::npos);
   EXPECT_EQ(r.out.find('<'), std::string::npos);
@@ -102,14 +103,25 @@ TEST_F(ShellTest, ExitStatuses) {
     std::string err_part;
   } cases[] = {
       {{"bogus"}, "catalog", 0, "COMMANDS:", "Command not found: 'skyctl catalog bogus'\n\n"},
-      {{"nope"}, "catalog offering", 0, "skyctl catalog offering command",
+      {{"nope"},
+       "catalog offering",
+       0,
+       "skyctl catalog offering command",
        "Command not found: 'skyctl catalog offering nope'"},
-      {{"delete", "--bogus"}, "catalog", 1,
+      {{"delete", "--bogus"},
+       "catalog",
+       1,
        "Incorrect Usage: flag provided but not defined: -bogus\n\nNAME:",
        "FAILED\nflag provided but not defined: -bogus\n\n"},
-      {{"get", "--catalog"}, "catalog", 1, "Incorrect Usage: flag needs an argument: -catalog",
+      {{"get", "--catalog"},
+       "catalog",
+       1,
+       "Incorrect Usage: flag needs an argument: -catalog",
        "FAILED\nflag needs an argument: -catalog\n"},
-      {{"offering", "validate"}, "catalog", 1, "",
+      {{"offering", "validate"},
+       "catalog",
+       1,
+       "",
        "FAILED\n'skyctl catalog offering validate' is not available in this version of the "
        "plug-in yet\n"},
       {{}, "", 0, "COMMANDS:", ""},
@@ -136,7 +148,8 @@ TEST_F(ShellTest, HostileArgumentsNeverCrash) {
   };
   for (const auto& args : lines) {
     auto r = Zendel(args);
-    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << r.err.substr(0, 200);
+    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2)
+        << r.status << r.err.substr(0, 200);
     EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos);
   }
@@ -156,7 +169,8 @@ TEST_F(ShellTest, TraceFileGetsTimeStampedLines) {
   auto r = Zendel({"help"}, "catalog", {{"SKYCTL_TRACE", trace}});
   ASSERT_EQ(r.status, 0);
   std::string text = testutil::ReadFile(trace);
-  EXPECT_NE(text.find(" ] running kintra plugin version 0.7.3 with behavior 0.1"), std::string::npos)
+  EXPECT_NE(text.find(" ] running kintra plugin version 0.7.3 with behavior 0.1"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.substr(0, 2), "[ ");
   // "FALSE" makes the kit's logger silent.

@@ -54,7 +54,8 @@ class UpdateCheckTest : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckTest, FreshCacheAnswersWithoutARequest) {
-  Cache("0.7.3", base::Timestamp::FromUnix(base::Timestamp::Now().Unix() - 7200).Local().RFC3339Seconds());
+  Cache("0.7.3",
+        base::Timestamp::FromUnix(base::Timestamp::Now().Unix() - 7200).Local().RFC3339Seconds());
   EXPECT_EQ(Notice(), "");
   EXPECT_TRUE(repo_.requests().empty());
 }
@@ -83,19 +84,20 @@ TEST_F(UpdateCheckTest, SameVersionOrEmptyListShowsNothing) {
 }
 
 TEST_F(UpdateCheckTest, StagingUsesItsOwnKeys) {
-  testutil::WriteFile(home_.Join("config.json"),
-                      R"({"SDKVersion":"0.3.0","APIEndpoint":"https://api.test.cloud.orvane.example"})");
+  testutil::WriteFile(
+      home_.Join("config.json"),
+      R"({"SDKVersion":"0.3.0","APIEndpoint":"https://api.test.cloud.orvane.example"})");
   EXPECT_NE(Notice().find("skyctl plugin update kintra -r stage"), std::string::npos);
-  EXPECT_NE(testutil::ReadFile(home_.Join("plugins/zendel/config.json")).find("latest-stage-version"),
-            std::string::npos);
+  EXPECT_NE(
+      testutil::ReadFile(home_.Join("plugins/zendel/config.json")).find("latest-stage-version"),
+      std::string::npos);
 }
 
 TEST(UpdateCheckDownTest, RepositoryThatNeverAnswersCostsAtMostItsLimit) {
   testutil::TempDir home;
   testutil::ScopedEnv config_home("SKYCTL_CONFIG_HOME", home.path().string());
-  testutil::ScriptedServer silent([](testutil::ScriptedConnection& c) {
-    c.Hold(std::chrono::seconds(10));
-  });
+  testutil::ScriptedServer silent(
+      [](testutil::ScriptedConnection& c) { c.Hold(std::chrono::seconds(10)); });
   testutil::ScopedEnv repo("ZENDEL_PLUGIN_REPOSITORY", silent.url());
   std::istringstream in;
   std::ostringstream out, err;

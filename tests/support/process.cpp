@@ -114,8 +114,8 @@ ProcessResult RunProcess(const std::string& path, const std::vector<std::string>
       }
     }
     if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t put = write(in_fd, options.stdin_text.data() + written,
-                          options.stdin_text.size() - written);
+      ssize_t put =
+          write(in_fd, options.stdin_text.data() + written, options.stdin_text.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
       if (put < 0 || written == options.stdin_text.size()) {
         close(in_fd);

@@ -36,8 +36,8 @@ Node PlanNode(const models::Plan& plan) {
 }
 
 Node VersionNode(const models::Version& version, const std::string& catalog_id) {
-  return Node{{version.Version, "", StateLabel(version.State.Current), catalog_id + "." + version.ID},
-              {}};
+  return Node{
+      {version.Version, "", StateLabel(version.State.Current), catalog_id + "." + version.ID}, {}};
 }
 
 Node KindNode(const models::Kind& kind, const std::string& catalog_id) {

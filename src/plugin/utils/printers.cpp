@@ -25,7 +25,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 // Prints a forest into text and adds it to the caller's table as one cell.
 void AddTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   std::ostringstream buffer;
-  ui::treeTable::TreeTable tree(buffer, {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
+  ui::treeTable::TreeTable tree(buffer,
+                                {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
   for (auto& root : roots) tree.Add(std::move(root));
   roots.clear();
   tree.Print();
@@ -92,7 +93,8 @@ void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering
 
 void PrintFilters(sdk::terminal::UI& ui, const models::FilterSettings& filters) {
   auto scope = ui.Table({"", ""});
-  scope->Add({filters.IncludeAll ? "Including Orvane Cloud Catalog" : "Excluding Orvane Cloud Catalog"});
+  scope->Add(
+      {filters.IncludeAll ? "Including Orvane Cloud Catalog" : "Excluding Orvane Cloud Catalog"});
   scope->Print();
   ui.Say("");
 
@@ -123,9 +125,12 @@ void PrintFilters(sdk::terminal::UI& ui, const models::FilterSettings& filters) 
 
 void PrintFilterLabels(sdk::terminal::UI& ui, const models::AvailableFilters& filters) {
   const std::pair<const char*, const json::List<std::string>*> lists[] = {
-      {"format_kind", &filters.FormatKindFilters}, {"compliance", &filters.ComplianceFilters},
-      {"deployment_target", &filters.TargetFilters}, {"release", &filters.ReleaseFilters},
-      {"pricing_plan", &filters.PricingFilters},     {"provider", &filters.ProviderFilters},
+      {"format_kind", &filters.FormatKindFilters},
+      {"compliance", &filters.ComplianceFilters},
+      {"deployment_target", &filters.TargetFilters},
+      {"release", &filters.ReleaseFilters},
+      {"pricing_plan", &filters.PricingFilters},
+      {"provider", &filters.ProviderFilters},
       {"type", &filters.TypeFilters},
   };
   for (const auto& [key, values] : lists) {

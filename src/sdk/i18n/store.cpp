@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "json/reader.h"
-
 #include "sdk/i18n/language.h"
 #include "sdk/i18n/template.h"
 

@@ -16,8 +16,8 @@ std::string FillTemplate(std::string_view text, const Data& data) {
     while (!inner.empty() && inner.front() == ' ') inner.remove_prefix(1);
     while (!inner.empty() && inner.back() == ' ') inner.remove_suffix(1);
     out.append(text.substr(i, open - i));
-    auto it = inner.size() > 1 && inner[0] == '.' ? data.find(std::string(inner.substr(1)))
-                                                   : data.end();
+    auto it =
+        inner.size() > 1 && inner[0] == '.' ? data.find(std::string(inner.substr(1))) : data.end();
     if (it != data.end()) {
       out.append(it->second);
     } else {

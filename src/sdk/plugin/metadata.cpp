@@ -59,8 +59,8 @@ std::string DescribeMetadata(const PluginMetadata& m) {
   };
   return "{Name:" + m.Name + " Aliases:" + Strings(m.Aliases) +
          " Version:" + VersionText(m.Version) + " MinCliVersion:" + VersionText(m.MinCliVersion) +
-         " Namespaces:" + ListText(m.Namespaces, ns) + " Commands:" + ListText(m.Commands, command) +
-         " SDKVersion:" + VersionText(m.SDKVersion) +
+         " Namespaces:" + ListText(m.Namespaces, ns) +
+         " Commands:" + ListText(m.Commands, command) + " SDKVersion:" + VersionText(m.SDKVersion) +
          " DelegateBashCompletion:" + Bool(m.DelegateBashCompletion) + "}";
 }
 

@@ -29,11 +29,10 @@ struct Namespace {
   std::string Description;
   std::string Stage;
   static constexpr auto JsonFields() {
-    return std::make_tuple(json::M("ParentName", &Namespace::ParentName),
-                           json::M("Name", &Namespace::Name),
-                           json::M("Aliases", &Namespace::Aliases),
-                           json::M("Description", &Namespace::Description),
-                           json::M("Stage", &Namespace::Stage));
+    return std::make_tuple(
+        json::M("ParentName", &Namespace::ParentName), json::M("Name", &Namespace::Name),
+        json::M("Aliases", &Namespace::Aliases), json::M("Description", &Namespace::Description),
+        json::M("Stage", &Namespace::Stage));
   }
 };
 
@@ -49,12 +48,12 @@ struct Command {
   bool Hidden = false;
   std::string Stage;
   static constexpr auto JsonFields() {
-    return std::make_tuple(
-        json::M("Namespace", &Command::Namespace), json::M("Name", &Command::Name),
-        json::M("Alias", &Command::Alias), json::M("Aliases", &Command::Aliases),
-        json::M("Description", &Command::Description), json::M("Usage", &Command::Usage),
-        json::M("Flags", &Command::Flags), json::M("Hidden", &Command::Hidden),
-        json::M("Stage", &Command::Stage));
+    return std::make_tuple(json::M("Namespace", &Command::Namespace),
+                           json::M("Name", &Command::Name), json::M("Alias", &Command::Alias),
+                           json::M("Aliases", &Command::Aliases),
+                           json::M("Description", &Command::Description),
+                           json::M("Usage", &Command::Usage), json::M("Flags", &Command::Flags),
+                           json::M("Hidden", &Command::Hidden), json::M("Stage", &Command::Stage));
   }
 };
 

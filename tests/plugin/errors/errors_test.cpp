@@ -10,7 +10,8 @@ namespace {
 
 TEST(ErrorsTest, ValuesAreMadeOnceAndKeepTheirLanguage) {
   sdk::terminal::SetColorsEnabled(false);
-  plugin::i18n::SetT([](std::string_view id, const plugin::i18n::Data&) { return std::string(id); });
+  plugin::i18n::SetT(
+      [](std::string_view id, const plugin::i18n::Data&) { return std::string(id); });
   Init();
   const base::Error& before = ErrCatalogNotFound();
   // A later language change does not re-translate the catalogue.

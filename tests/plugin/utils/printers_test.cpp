@@ -66,7 +66,9 @@ TEST_F(PrintersTest, CatalogRowsShowDescriptionAndUpdateTime) {
   b.ShortDescription = "x __KT_EMPTY_DESCRIPTION__";
   b.Updated = *base::Timestamp::ParseRFC3339("2020-05-04T12:30:00.25Z");
   EXPECT_EQ(Table({"Name", "ID", "Description", "Last Updated"},
-                  [&](auto& t) { PrintCatalogs(t, {a, b}); }),
+                  [&](auto& t) {
+                    PrintCatalogs(t, {a, b});
+                  }),
             "Name   ID   Description                  Last Updated   \n"
             "Dev    c1                                0001-01-01 00:00:00 +0000 UTC   \n"
             "Prod   c2   x __KT_EMPTY_DESCRIPTION__   2020-05-04 12:30:00.25 +0000 UTC   \n"
@@ -161,7 +163,8 @@ TEST_F(PrintersTest, CategoryTablesTolerateMalformedDocuments) {
   labels.FormatKindFilters = {"helm"};
   out_.str("");
   PrintFilterLabels(ui_, labels);
-  EXPECT_EQ(out_.str().substr(0, 60), "Offering format   ID   \nHelm charts       helm   \n\nComplianc");
+  EXPECT_EQ(out_.str().substr(0, 60),
+            "Offering format   ID   \nHelm charts       helm   \n\nComplianc");
 }
 
 }  // namespace

@@ -13,16 +13,20 @@ class TokenRefresherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sdk::i18n::Init();
-    testutil::WriteFile(home_.Join("config.json"),
-                        R"({"SDKVersion":"0.3.0","IAMEndpoint":")" + iam_.url() +
-                            R"(","IAMToken":"Bearer old","IAMRefreshToken":"r-old","FutureKey":1})");
+    testutil::WriteFile(
+        home_.Join("config.json"),
+        R"({"SDKVersion":"0.3.0","IAMEndpoint":")" + iam_.url() +
+            R"(","IAMToken":"Bearer old","IAMRefreshToken":"r-old","FutureKey":1})");
   }
-  std::unique_ptr<PluginContext> Context() { return InitPluginContext("zendel", NewTokenRefresher()); }
+  std::unique_ptr<PluginContext> Context() {
+    return InitPluginContext("zendel", NewTokenRefresher());
+  }
 
   testutil::TempDir home_;
   testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", home_.path().string()};
   testutil::ScopedEnv iam_env_{"IAM_ENDPOINT", std::nullopt};
-  testutil::Reply reply_{200, R"({"access_token":"new","refresh_token":"r-new","token_type":"Bearer",
+  testutil::Reply reply_{200,
+                         R"({"access_token":"new","refresh_token":"r-new","token_type":"Bearer",
                                    "expiration":1700000000})"};
   testutil::LoopbackServer iam_{[this](const testutil::ReceivedRequest&) { return reply_; }};
 };

@@ -58,7 +58,9 @@ behavior::CommandBehavior GetBehavior(const cli::Context& ctx) {
   return behavior::PluginCommandBehavior();
 }
 
-void OverrideBehavior(cli::App& app, behavior::CommandBehavior b) { app.metadata[kBehaviorKey] = b; }
+void OverrideBehavior(cli::App& app, behavior::CommandBehavior b) {
+  app.metadata[kBehaviorKey] = b;
+}
 
 base::Error IncorrectUsageError(cli::Context& ctx, std::string_view detail) {
   std::string message = plugin::i18n::T("Incorrect Usage.");
@@ -71,15 +73,15 @@ base::Error IncorrectUsageError(cli::Context& ctx, std::string_view detail) {
 }
 
 base::Result<std::string> GetRequiredFlagString(cli::Context& ctx, std::string_view name,
-                                                 std::string_view description,
-                                                 const Fallback& fallback) {
+                                                std::string_view description,
+                                                const Fallback& fallback) {
   std::string value = ctx.String(name);
   if (!value.empty()) return Trim(value);
   if (fallback) return *fallback;
   return base::Fail(IncorrectUsageError(
-      ctx, plugin::i18n::T("The --{{.FlagName}} is required: {{.Description}}.",
-                           {{"FlagName", std::string(name)},
-                            {"Description", std::string(description)}})));
+      ctx, plugin::i18n::T(
+               "The --{{.FlagName}} is required: {{.Description}}.",
+               {{"FlagName", std::string(name)}, {"Description", std::string(description)}})));
 }
 
 base::Result<std::string> GetFlagOrArg(cli::Context& ctx, const std::vector<std::string>& args,

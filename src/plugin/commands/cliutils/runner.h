@@ -64,8 +64,8 @@ using Fallback = std::optional<std::string>;
 /// The option's trimmed value; else the fallback; else the required-option usage error
 /// "Incorrect Usage. The --<name> is required: <description>.".
 base::Result<std::string> GetRequiredFlagString(cli::Context& ctx, std::string_view name,
-                                                 std::string_view description,
-                                                 const Fallback& fallback);
+                                                std::string_view description,
+                                                const Fallback& fallback);
 
 /// As GetRequiredFlagString with the default text (when not empty) as fallback; below behaviour
 /// "1.0" the positional argument at `position`, when there is one, is the fallback instead.

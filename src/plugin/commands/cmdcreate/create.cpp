@@ -15,11 +15,9 @@ base::Error commandCreate(cli::Context& ctx) {
 
   // An absent name or description reads as empty; the name is checked below.
   const auto& desc = flag::Flags().Desc;
-  std::string name =
-      cliutils::GetFlagOrArg(ctx, ctx.Args(), "name", desc.Name, 0, "").value_or("");
+  std::string name = cliutils::GetFlagOrArg(ctx, ctx.Args(), "name", desc.Name, 0, "").value_or("");
   std::string description =
-      cliutils::GetFlagOrArg(ctx, ctx.Args(), "description", desc.Description, 0, "")
-          .value_or("");
+      cliutils::GetFlagOrArg(ctx, ctx.Args(), "description", desc.Description, 0, "").value_or("");
   if (name.empty()) return errors::ErrCatalogNameRequired();
 
   auto landing = endpoint.GetLandingContext();

@@ -19,10 +19,10 @@ std::vector<cli::Command> RegisterCommands() {
     c.action = registration::NotYetAvailable;
     return c;
   };
-  const std::string visibility = T(
-      "By default, the catalog is visible to all users in this account. You can make products "
-      "available only to the users you choose by turning off visibility to the Orvane Cloud "
-      "catalog and adding the products to your private catalogs.");
+  const std::string visibility =
+      T("By default, the catalog is visible to all users in this account. You can make products "
+        "available only to the users you choose by turning off visibility to the Orvane Cloud "
+        "catalog and adding the products to your private catalogs.");
 
   cli::Command group;
   group.name = "filter";

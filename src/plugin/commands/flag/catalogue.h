@@ -14,14 +14,14 @@ using FlagPtr = std::shared_ptr<const cli::Flag>;
 
 /// Descriptions shown in "The --{{.FlagName}} is required: {{.Description}}." messages.
 struct Descriptions {
-  std::string Name;            // `name` of create
-  std::string Description;     // `description` of create
-  std::string Catalog;         // "catalog name or ID"
-  std::string Offering;        // "offering ID"
-  std::string Version;         // "Version name"
-  std::string Cluster;         // "cluster ID"
-  std::string Namespace;       // "namespace"
-  std::string Category;        // `category` of offering add-category
+  std::string Name;         // `name` of create
+  std::string Description;  // `description` of create
+  std::string Catalog;      // "catalog name or ID"
+  std::string Offering;     // "offering ID"
+  std::string Version;      // "Version name"
+  std::string Cluster;      // "cluster ID"
+  std::string Namespace;    // "namespace"
+  std::string Category;     // `category` of offering add-category
   std::string Zipurl;
   std::string IncludeConfig;
   std::string TargetVersion;

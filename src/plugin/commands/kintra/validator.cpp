@@ -25,8 +25,8 @@ class endpointValidator : public EndpointValidator {
                                   response.error().message().c_str());
       return response.error();
     }
-    sdk::trace::Logger().Printf("API build information: %s\nBody: %s\n",
-                                response->Status().c_str(), response->body.c_str());
+    sdk::trace::Logger().Printf("API build information: %s\nBody: %s\n", response->Status().c_str(),
+                                response->body.c_str());
     return {};
   }
 };

@@ -26,9 +26,9 @@ void annotateDescription(cli::Command& command) {
   if (stage == "beta") {
     command.description = "[" + T("Beta") + "] " + command.description;
   } else if (stage == "deprecated") {
-    command.description =
-        sdk::terminal::Colorize("[" + T("Deprecated") + "] ", {sdk::terminal::Attribute::kFgYellow}) +
-        command.description;
+    command.description = sdk::terminal::Colorize("[" + T("Deprecated") + "] ",
+                                                  {sdk::terminal::Attribute::kFgYellow}) +
+                          command.description;
   } else if (stage == "experimental") {
     command.description = "[" + T("Experimental") + "] " + command.description;
   }

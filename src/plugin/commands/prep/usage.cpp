@@ -102,7 +102,8 @@ void usageDecorator(cli::Command& command, const std::vector<std::string>& path)
     std::sort(texts.begin(), texts.end());
     std::string part = " (" + Join(texts, " | ") + ")";
     if (texts.size() < 2) {
-      throw base::FatalError("Exclusive flag group must have at least two distinct groups: " + part);
+      throw base::FatalError("Exclusive flag group must have at least two distinct groups: " +
+                             part);
     }
     usage += part;
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Generated one-line usage texts: "skyctl catalog offering get --catalog CATALOG [--output OUTPUT]".
-// Required options come first without brackets, optional ones in brackets, repeatable ones with
+// Generated one-line usage texts: "skyctl catalog offering get --catalog CATALOG [--output
+// OUTPUT]". Required options come first without brackets, optional ones in brackets, repeatable
+// ones with
 // "...", and alternative groups of options as "(a | b)".
 
 #include <map>

@@ -30,8 +30,8 @@ TEST(CliConfigTest, ResourceTimeout) {
   struct Case {
     std::optional<std::string> env;
     int64_t seconds;
-  } cases[] = {{std::nullopt, 30}, {"abc", 30}, {"", 30}, {"-5", -5}, {"45", 45}, {"+7", 7},
-               {"12x", 30}};
+  } cases[] = {{std::nullopt, 30}, {"abc", 30}, {"", 30},   {"-5", -5},
+               {"45", 45},         {"+7", 7},   {"12x", 30}};
   for (const auto& c : cases) {
     testutil::ScopedEnv env("NIMBRA_KT_TIMEOUT", c.env);
     EXPECT_EQ(GetResourceTimeout(), c.seconds) << c.env.value_or("(unset)");
@@ -48,8 +48,8 @@ TEST(CliConfigTest, ProductionUnlessTheApiEndpointNamesAStagingHost) {
                {"https://api.test.cloud.orvane.example", false},
                {"https://api.stage1.cloud.orvane.example", false}};
   for (const auto& c : cases) {
-    testutil::WriteFile(dir.Join("config.json"),
-                        std::string(R"({"APIEndpoint":")") + c.endpoint + R"(","SDKVersion":"0.3.0"})");
+    testutil::WriteFile(dir.Join("config.json"), std::string(R"({"APIEndpoint":")") + c.endpoint +
+                                                     R"(","SDKVersion":"0.3.0"})");
     auto context = sdk::plugin::InitPluginContext("zendel");
     EXPECT_EQ(IsProd(*context), c.prod) << c.endpoint;
   }

@@ -64,14 +64,12 @@ TEST_F(RunnerTest, FlagOrArgFallsBackToThePositionalBelowBehaviour10) {
 
 TEST_F(RunnerTest, EmptyOptionCountsAsAbsentAndDefaultsApply) {
   std::string got;
-  ASSERT_TRUE(Run({"--catalog", ""},
-                  [&](cli::Context& ctx) -> base::Error {
-                    got = GetFlagOrArg(ctx, {}, "catalog", "d", 0, "fallback").value();
-                    auto missing = GetRequiredFlagString(ctx, "catalog", "d", std::nullopt);
-                    EXPECT_FALSE(missing.has_value());
-                    return {};
-                  })
-                  .ok());
+  ASSERT_TRUE(Run({"--catalog", ""}, [&](cli::Context& ctx) -> base::Error {
+                got = GetFlagOrArg(ctx, {}, "catalog", "d", 0, "fallback").value();
+                auto missing = GetRequiredFlagString(ctx, "catalog", "d", std::nullopt);
+                EXPECT_FALSE(missing.has_value());
+                return {};
+              }).ok());
   EXPECT_EQ(got, "fallback");
 }
 
@@ -86,15 +84,17 @@ TEST_F(RunnerTest, WriteJSONIndentsFourBlanksWithoutLineEnd) {
 
 TEST_F(RunnerTest, MissingMetadataIsFatalAndBehaviourCanBeOverridden) {
   app_.metadata.clear();
-  EXPECT_THROW(Run({}, [](cli::Context& ctx) {
-                 GetUI(ctx);
-                 return base::Error();
-               }),
+  EXPECT_THROW(Run({},
+                   [](cli::Context& ctx) {
+                     GetUI(ctx);
+                     return base::Error();
+                   }),
                base::FatalError);
-  EXPECT_THROW(Run({}, [](cli::Context& ctx) {
-                 GetPluginContext(ctx);
-                 return base::Error();
-               }),
+  EXPECT_THROW(Run({},
+                   [](cli::Context& ctx) {
+                     GetPluginContext(ctx);
+                     return base::Error();
+                   }),
                base::FatalError);
   OverrideBehavior(app_, behavior::kBehavior20);
   Run({}, [](cli::Context& ctx) {

@@ -1,9 +1,8 @@
 #include "plugin/commands/prep/metadata.h"
 
-#include "plugin/commands/prep/decorate.h"
-
 #include <gtest/gtest.h>
 
+#include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
 #include "sdk/terminal/color.h"
 

@@ -38,7 +38,8 @@ TEST(UsageTest, GeneratedLinesOfTheCommandTree) {
        "skyctl catalog offering add-category --catalog CATALOG --category CATEGORY --offering "
        "OFFERING"},
       {{"offerings"}, "skyctl catalog offerings --catalog CATALOG [--output OUTPUT]"},
-      {{"filter", "hide-orvane-public-catalog"}, "skyctl catalog filter hide-orvane-public-catalog"},
+      {{"filter", "hide-orvane-public-catalog"},
+       "skyctl catalog filter hide-orvane-public-catalog"},
       {{"filter", "create"},
        "skyctl catalog filter create [--account-group GROUP] [--catalog CATALOG] "
        "[--category CATEGORY] [--compliance COMPLIANCE] [--deployment-target TARGET] "
@@ -78,9 +79,12 @@ std::shared_ptr<const cli::Flag> Grouped(std::string names, std::string group,
 TEST(UsageTest, AlternativeGroupsAndRepeatableOptions) {
   cli::Command c;
   c.name = "cmd";
-  c.flags = {Grouped("zeta", ""), Grouped("id", "target byid", true),
-             Grouped("name", "target byname"), Grouped("label", "target byname"),
-             Grouped("tag", "", true, true), Grouped("extra", "", false, true)};
+  c.flags = {Grouped("zeta", ""),
+             Grouped("id", "target byid", true),
+             Grouped("name", "target byname"),
+             Grouped("label", "target byname"),
+             Grouped("tag", "", true, true),
+             Grouped("extra", "", false, true)};
   usageDecorator(c, {"grp"});
   EXPECT_EQ(c.usage,
             "skyctl catalog grp cmd --tag TAG [--tag TAG ...] [--extra EXTRA ...] [--zeta ZETA] "

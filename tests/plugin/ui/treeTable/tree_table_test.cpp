@@ -28,7 +28,7 @@ std::vector<std::string> FirstColumns(std::vector<Node> roots) {
 TEST(TreeTableTest, DrawsConnectorsDepthFirst) {
   Node a{{"A"}, {Node{{"B"}, {Node{{"D"}, {}}}}, Node{{"C"}, {Node{{"E"}, {}}, Node{{"F"}, {}}}}}};
   EXPECT_EQ(FirstColumns({a}), (std::vector<std::string>{"Name", "A", "|__B", "|  |__D", "|__C",
-                                                          "   |__E", "   |__F"}));
+                                                         "   |__E", "   |__F"}));
 }
 
 TEST(TreeTableTest, RootPositionNeverShowsAndGrandchildOfLastChildGetsBlanks) {
