@@ -1,5 +1,6 @@
 #include "json/writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -37,6 +38,17 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return n;
 }
 
+// Bytes written as they are: printable ASCII except the quote and the backslash (and, for
+// HTML-safe output, <, > and &).
+constexpr std::array<bool, 256> PlainBytes(bool escape_html) {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
+  if (escape_html) t['<'] = t['>'] = t['&'] = false;
+  return t;
+}
+constexpr std::array<bool, 256> kPlain = PlainBytes(false);
+constexpr std::array<bool, 256> kPlainHtml = PlainBytes(true);
+
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
@@ -45,15 +57,9 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   std::size_t i = 0;
   while (i < s.size()) {
     // Copy the run of bytes that need no escaping in one go.
+    const bool* plain = escape_html ? kPlainHtml.data() : kPlain.data();
     std::size_t run = i;
-    while (run < s.size()) {
-      const auto c = static_cast<unsigned char>(s[run]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' ||
-          (escape_html && (c == '<' || c == '>' || c == '&'))) {
-        break;
-      }
-      ++run;
-    }
+    while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
     out.append(s.data() + i, run - i);
     i = run;
     if (i >= s.size()) break;
