@@ -169,3 +169,20 @@ TEST_F(CatalogCommandsTest, NotLoggedInSendsNothing) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST_F(CatalogCommandsTest, NamesWithSeparatorsQuotesAndAmpersandsRoundTrip) {
+  const std::string name = "Q \"A/B\" & Co ?#";
+  ASSERT_EQ(Run({"create", "--name", name}).status, 0);
+  auto r = Run({"get", "--catalog", "q \"a/b\" & co ?#", "--output", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["label"], name);
+  auto deleted = Run({"delete", "--catalog", name});
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(Run({"list"}).out.find("A/B"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
