@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -57,16 +58,49 @@ const char* Reader::TypeName(Type t) {
   return "value";
 }
 
-void Reader::SkipSpace() {
-  while (pos_ < text_.size()) {
-    char c = text_[pos_];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-    ++pos_;
+bool Reader::More() {
+  if (source_ == nullptr || source_done_) return false;
+  // The next chunk replaces the current one, so the bytes still needed move to the window first.
+  std::size_t keep = std::min(pos_, mark_);
+  if (windowed_) {
+    window_.erase(0, keep);
+  } else {
+    window_.assign(text_.substr(keep));
   }
+  base_ += keep;
+  pos_ -= keep;
+  if (mark_ != kNoMark) mark_ -= keep;
+  std::string_view chunk = source_->Next();
+  if (chunk.empty()) {
+    source_done_ = true;
+    text_ = window_;
+    windowed_ = true;
+    return false;
+  }
+  if (window_.empty()) {
+    // Nothing carried over: read the chunk where it is.
+    text_ = chunk;
+    windowed_ = false;
+  } else {
+    window_.append(chunk);
+    text_ = window_;
+    windowed_ = true;
+  }
+  return true;
+}
+
+void Reader::SkipSpace() {
+  do {
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++pos_;
+    }
+  } while (More());
 }
 
 base::Error Reader::Unexpected(const char* context) {
-  if (pos_ >= text_.size()) return base::Error::New("unexpected end of JSON input");
+  if (!Avail()) return base::Error::New("unexpected end of JSON input");
   auto c = static_cast<unsigned char>(text_[pos_]);
   char shown[16];
   if (c >= 0x20 && c < 0x7F) {
@@ -79,7 +113,7 @@ base::Error Reader::Unexpected(const char* context) {
 
 base::Error Reader::Expect(char c, const char* context) {
   SkipSpace();
-  if (pos_ < text_.size() && text_[pos_] == c) {
+  if (Avail() && text_[pos_] == c) {
     ++pos_;
     return {};
   }
@@ -87,6 +121,7 @@ base::Error Reader::Expect(char c, const char* context) {
 }
 
 base::Error Reader::Literal(std::string_view word) {
+  Have(word.size());
   if (text_.substr(pos_, word.size()) != word) {
     // Point at the first byte that differs.
     std::size_t i = 0;
@@ -105,7 +140,7 @@ base::Error Reader::Enter() {
 
 base::Result<Reader::Type> Reader::Peek() {
   SkipSpace();
-  if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+  if (!Avail()) return base::Fail(Unexpected(""));
   switch (text_[pos_]) {
     case 'n':
       return Type::kNull;
@@ -133,7 +168,7 @@ base::Error Reader::Null() {
 
 base::Result<bool> Reader::Bool() {
   SkipSpace();
-  if (pos_ < text_.size() && text_[pos_] == 't') {
+  if (Avail() && text_[pos_] == 't') {
     if (auto e = Literal("true"); !e.ok()) return base::Fail(e);
     return true;
   }
@@ -143,27 +178,34 @@ base::Result<bool> Reader::Bool() {
 
 base::Result<std::string_view> Reader::NumberText() {
   SkipSpace();
-  std::size_t start = pos_;
-  auto digit = [&] { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
-  if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
-  if (!digit()) return base::Fail(Unexpected("in numeric literal"));
+  // The mark keeps the whole number in text_ when it straddles chunks.
+  mark_ = pos_;
+  auto digit = [&] { return Avail() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
+  auto fail = [&](const char* context) {
+    mark_ = kNoMark;
+    return base::Fail(Unexpected(context));
+  };
+  if (Avail() && text_[pos_] == '-') ++pos_;
+  if (!digit()) return fail("in numeric literal");
   if (text_[pos_] == '0') {
     ++pos_;
   } else {
     while (digit()) ++pos_;
   }
-  if (pos_ < text_.size() && text_[pos_] == '.') {
+  if (Avail() && text_[pos_] == '.') {
     ++pos_;
-    if (!digit()) return base::Fail(Unexpected("after decimal point in numeric literal"));
+    if (!digit()) return fail("after decimal point in numeric literal");
     while (digit()) ++pos_;
   }
-  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+  if (Avail() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
     ++pos_;
-    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-    if (!digit()) return base::Fail(Unexpected("in exponent of numeric literal"));
+    if (Avail() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    if (!digit()) return fail("in exponent of numeric literal");
     while (digit()) ++pos_;
   }
-  return text_.substr(start, pos_ - start);
+  std::string_view number = text_.substr(mark_, pos_ - mark_);
+  mark_ = kNoMark;
+  return number;
 }
 
 base::Result<double> Reader::Number() {
@@ -183,7 +225,7 @@ base::Result<std::string> Reader::String() {
 }
 
 base::Result<std::string> Reader::StringInto() {
-  if (pos_ >= text_.size() || text_[pos_] != '"') {
+  if (!Avail() || text_[pos_] != '"') {
     return base::Fail(Unexpected("looking for beginning of string"));
   }
   ++pos_;
@@ -198,7 +240,10 @@ base::Result<std::string> Reader::StringInto() {
     }
     out.append(text_.substr(pos_, run - pos_));
     pos_ = run;
-    if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+    if (pos_ >= text_.size()) {
+      if (More()) continue;
+      return base::Fail(Unexpected(""));
+    }
     auto c = static_cast<unsigned char>(text_[pos_]);
     if (c == '"') {
       ++pos_;
@@ -216,7 +261,7 @@ base::Result<std::string> Reader::StringInto() {
       } else if (c >= 0xF0 && c <= 0xF4) {
         n = 4, cp = c & 0x07;
       }
-      bool valid = n > 0 && pos_ + n <= text_.size();
+      bool valid = n > 0 && Have(n) && pos_ + n <= text_.size();
       for (std::size_t k = 1; valid && k < n; ++k) {
         auto b = static_cast<unsigned char>(text_[pos_ + k]);
         valid = (b & 0xC0) == 0x80;
@@ -237,7 +282,7 @@ base::Result<std::string> Reader::StringInto() {
     }
     // Escape sequence.
     ++pos_;
-    if (pos_ >= text_.size()) return base::Fail(Unexpected(""));
+    if (!Avail()) return base::Fail(Unexpected(""));
     char e = text_[pos_++];
     switch (e) {
       case '"':
@@ -266,7 +311,7 @@ base::Result<std::string> Reader::StringInto() {
         break;
       case 'u': {
         auto hex4 = [&](uint32_t& v) {
-          if (pos_ + 4 > text_.size()) return false;
+          if (!Have(4)) return false;
           v = 0;
           for (int k = 0; k < 4; ++k) {
             int h = HexValue(text_[pos_ + k]);
@@ -280,6 +325,9 @@ base::Result<std::string> Reader::StringInto() {
         if (!hex4(cp)) return base::Fail(Unexpected("in \\u hexadecimal character escape"));
         if (cp >= 0xD800 && cp <= 0xDBFF) {
           uint32_t low;
+          // The six bytes of the low half's escape come into text_ at once, so that a failed
+          // look can step back to `save`.
+          Have(6);
           std::size_t save = pos_;
           if (pos_ + 1 < text_.size() && text_[pos_] == '\\' && text_[pos_ + 1] == 'u' &&
               (pos_ += 2, hex4(low)) && low >= 0xDC00 && low <= 0xDFFF) {
@@ -305,7 +353,7 @@ base::Error Reader::Object(const std::function<base::Error(const std::string& ke
   if (auto e = Expect('{', "looking for beginning of object"); !e.ok()) return e;
   if (auto e = Enter(); !e.ok()) return e;
   SkipSpace();
-  if (pos_ < text_.size() && text_[pos_] == '}') {
+  if (Avail() && text_[pos_] == '}') {
     ++pos_;
     --depth_;
     return {};
@@ -317,11 +365,11 @@ base::Error Reader::Object(const std::function<base::Error(const std::string& ke
     if (auto e = Expect(':', "after object key"); !e.ok()) return e;
     if (auto e = member(*key); !e.ok()) return e;
     SkipSpace();
-    if (pos_ < text_.size() && text_[pos_] == ',') {
+    if (Avail() && text_[pos_] == ',') {
       ++pos_;
       continue;
     }
-    if (pos_ < text_.size() && text_[pos_] == '}') {
+    if (Avail() && text_[pos_] == '}') {
       ++pos_;
       --depth_;
       return {};
@@ -334,7 +382,7 @@ base::Error Reader::Array(const std::function<base::Error()>& element) {
   if (auto e = Expect('[', "looking for beginning of array"); !e.ok()) return e;
   if (auto e = Enter(); !e.ok()) return e;
   SkipSpace();
-  if (pos_ < text_.size() && text_[pos_] == ']') {
+  if (Avail() && text_[pos_] == ']') {
     ++pos_;
     --depth_;
     return {};
@@ -342,11 +390,11 @@ base::Error Reader::Array(const std::function<base::Error()>& element) {
   while (true) {
     if (auto e = element(); !e.ok()) return e;
     SkipSpace();
-    if (pos_ < text_.size() && text_[pos_] == ',') {
+    if (Avail() && text_[pos_] == ',') {
       ++pos_;
       continue;
     }
-    if (pos_ < text_.size() && text_[pos_] == ']') {
+    if (Avail() && text_[pos_] == ']') {
       ++pos_;
       --depth_;
       return {};
@@ -431,8 +479,13 @@ base::Result<nlohmann::json> Reader::Any() {
 
 base::Error Reader::End() {
   SkipSpace();
-  if (pos_ < text_.size()) return Unexpected("after top-level value");
+  if (Avail()) return Unexpected("after top-level value");
   return {};
+}
+
+bool Reader::AtEnd() {
+  SkipSpace();
+  return !Avail();
 }
 
 }  // namespace json

@@ -1,6 +1,7 @@
 #pragma once
 // A pull reader over JSON text: records decode themselves member by member without building a
-// document first, so a large reply costs little more memory than its own text.
+// document first, so a large reply costs little more memory than its own text. The text can be
+// whole in memory or arrive in chunks (a reply decoded while it is received).
 
 #include <cstddef>
 #include <functional>
@@ -13,13 +14,26 @@
 
 namespace json {
 
+/// Hands out JSON text in chunks, for a Reader that decodes it as it arrives.
+class Source {
+ public:
+  virtual ~Source() = default;
+  /// The next chunk, never empty until the end: an empty view means the input is over. The view
+  /// stays valid until the next call.
+  virtual std::string_view Next() = 0;
+};
+
 /// Reads one JSON text token by token. Every operation either consumes a whole value or fails;
 /// after a failure the reader is unusable.
 class Reader {
  public:
   enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
 
+  /// Reads a text that is whole in memory (no copies of it are made).
   explicit Reader(std::string_view text) : text_(text) {}
+  /// Reads the text `source` hands out, keeping only a small window of it; `source` must
+  /// outlive the reader.
+  explicit Reader(Source& source) : source_(&source) {}
 
   /// The type of the next value, without consuming it.
   base::Result<Type> Peek();
@@ -27,7 +41,7 @@ class Reader {
   base::Result<bool> Bool();
   /// A number as a double (fails when out of range).
   base::Result<double> Number();
-  /// The literal text of the next number, e.g. "1.50".
+  /// The literal text of the next number, e.g. "1.50"; valid until the next call.
   base::Result<std::string_view> NumberText();
   /// A string with escapes resolved; invalid UTF-8 and lone surrogates become U+FFFD.
   base::Result<std::string> String();
@@ -41,13 +55,27 @@ class Reader {
   base::Result<nlohmann::json> Any();
   /// Fails unless only white space is left.
   base::Error End();
-  /// Bytes consumed so far.
-  std::size_t Offset() const { return pos_; }
+  /// True when only white space is left (nothing but blanks up to the end of the input).
+  bool AtEnd();
+  /// Bytes consumed so far, counted from the start of the input.
+  std::size_t Offset() const { return base_ + pos_; }
 
   /// Name of a type for messages ("number", "string", "object", ...).
   static const char* TypeName(Type t);
 
  private:
+  // True when a byte is available at pos_, pulling more input when needed.
+  bool Avail() { return pos_ < text_.size() || More(); }
+  // True when `n` bytes are available from pos_ on (fewer only at the end of the input).
+  bool Have(std::size_t n) {
+    while (text_.size() - pos_ < n) {
+      if (!More()) return false;
+    }
+    return true;
+  }
+  // Pulls the next chunk from the source, dropping the bytes before pos_ (and before mark_);
+  // false at the end of the input or without a source.
+  bool More();
   void SkipSpace();
   base::Error Unexpected(const char* context);
   base::Error Expect(char c, const char* context);
@@ -55,9 +83,18 @@ class Reader {
   base::Result<std::string> StringInto();
   base::Error Enter();
 
+  // The bytes being read: the whole text, or in source mode either the source's current chunk
+  // or window_ (when a token straddles chunks).
   std::string_view text_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;  // position in text_
   int depth_ = 0;
+  Source* source_ = nullptr;
+  bool source_done_ = false;
+  bool windowed_ = false;  // text_ views window_
+  std::string window_;
+  std::size_t base_ = 0;  // input offset of text_[0]
+  std::size_t mark_ = kNoMark;  // start of a token that must stay in text_ while it is read
+  static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 };
 
 }  // namespace json

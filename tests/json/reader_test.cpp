@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace json {
 namespace {
 
@@ -69,6 +74,175 @@ TEST(ReaderTest, MalformedInputGivesClearErrors) {
 TEST(ReaderTest, DeepNestingFailsInsteadOfOverflowingTheStack) {
   std::string deep(100000, '[');
   Reader r(deep);
+  EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");
+}
+
+// Hands out a text in chunks of the given sizes (the last size repeats). Every chunk lives in a
+// fresh allocation that is freed on the next call, so a reader keeping a stale view fails under
+// the address sanitizer.
+class ChunkSource : public Source {
+ public:
+  ChunkSource(std::string_view text, std::vector<std::size_t> sizes)
+      : text_(text), sizes_(std::move(sizes)) {}
+  std::string_view Next() override {
+    chunk_.reset();
+    if (pos_ >= text_.size()) return {};
+    std::size_t n = sizes_[std::min(calls_++, sizes_.size() - 1)];
+    n = std::min(n, text_.size() - pos_);
+    chunk_ = std::make_unique<char[]>(n);
+    std::copy_n(text_.data() + pos_, n, chunk_.get());
+    pos_ += n;
+    return {chunk_.get(), n};
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> sizes_;
+  std::size_t pos_ = 0;
+  std::size_t calls_ = 0;
+  std::unique_ptr<char[]> chunk_;
+};
+
+// Walks one value with every kind of read and writes down what it saw, so that two readers of
+// the same text can be compared.
+base::Error Walk(Reader& r, std::string& out) {
+  auto type = r.Peek();
+  if (!type) return type.error();
+  switch (*type) {
+    case Reader::Type::kNull:
+      out += "null ";
+      return r.Null();
+    case Reader::Type::kBool: {
+      auto b = r.Bool();
+      if (!b) return b.error();
+      out += *b ? "true " : "false ";
+      return {};
+    }
+    case Reader::Type::kNumber: {
+      auto n = r.NumberText();
+      if (!n) return n.error();
+      out += "#" + std::string(*n) + " ";
+      return {};
+    }
+    case Reader::Type::kString: {
+      auto s = r.String();
+      if (!s) return s.error();
+      out += "\"" + *s + "\" ";
+      return {};
+    }
+    case Reader::Type::kArray:
+      out += "[ ";
+      return r.Array([&] { return Walk(r, out); });
+    case Reader::Type::kObject:
+      out += "{ ";
+      return r.Object([&](const std::string& key) {
+        out += key + ": @" + std::to_string(r.Offset()) + " ";
+        return Walk(r, out);
+      });
+  }
+  return {};
+}
+
+// What a reader made of a text: the walk, the first error, the end check and the final offset.
+std::string Outcome(Reader& r) {
+  std::string out;
+  base::Error err = Walk(r, out);
+  if (err.ok()) err = r.End();
+  return out + "| " + err.message() + " | @" + std::to_string(r.Offset());
+}
+
+TEST(JsonReaderChunkedTest, ChunkedTextReadsLikeTheWholeText) {
+  const std::string docs[] = {
+      R"( {"a": [1, "x\u00e9\ud83d\ude00\n"], "b": {"c": null}, "d": true} )",
+      "[0, -12.5e+3, 1E-2, 123456789012345678901234567890, -0.0, 7]",
+      "[true, false, null, [], {}, [[]], {\"\": {}}]",
+      R"("\u00e9\u20ac\ud83d\ude00 )" "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"",
+      R"("\\ \" \/ \b \f \n \r \t")",
+      "\"\xff\xc3(\xe2\x82\xf0\x9f\x98 \xed\xa0\x80 \xc0\xaf\"",
+      R"(["\ud83dx", "\ud83d\u0041", "\ud83d\ud83d\ude00", "\ude00", "\ud83d"])",
+      "\"\xc3",
+      R"({"a": 1, "b": [2, 3], "long key with blanks": "long value with blanks"}   )",
+      "{\"id\": \"a\"}\n\n",
+      // Malformed texts, each failing somewhere else.
+      "",
+      "   ",
+      R"({"a": 1)",
+      R"({"a" 1})",
+      "[1 2]",
+      "<html>",
+      "\"a\nb\"",
+      "01",
+      "-",
+      "tru",
+      "nul",
+      "fals!",
+      "{} x",
+      "1.",
+      "1e",
+      "1e+",
+      "-x",
+      R"("\u12G4")",
+      R"("\u12)",
+      R"("\q")",
+      R"("abc)",
+      R"("abc\)",
+      R"({"a":})",
+      R"({"a":1,})",
+      "[1,]",
+      R"({1: 2})",
+      "[1}",
+  };
+  std::mt19937 random(7);
+  for (const std::string& doc : docs) {
+    Reader whole(doc);
+    const std::string want = Outcome(whole);
+    std::vector<std::vector<std::size_t>> splits = {{1}, {2}, {7}, {doc.size() + 1}};
+    for (int k = 0; k < 3; ++k) {
+      std::vector<std::size_t> sizes;
+      for (std::size_t total = 0; total < doc.size(); total += sizes.back()) {
+        sizes.push_back(1 + random() % 9);
+      }
+      if (sizes.empty()) sizes.push_back(1);
+      splits.push_back(sizes);
+    }
+    for (const auto& sizes : splits) {
+      ChunkSource source(doc, sizes);
+      Reader chunked(source);
+      EXPECT_EQ(Outcome(chunked), want) << doc << " in chunks of " << sizes[0] << ", ...";
+    }
+  }
+}
+
+TEST(JsonReaderChunkedTest, AnyAndNumbersAcrossChunks) {
+  const std::string doc = R"({"n": 31415.9265e-4, "s": "\ud83d\ude00", "l": [true, null]})";
+  for (std::size_t size : {1, 2, 3, 5}) {
+    ChunkSource source(doc, {size});
+    Reader r(source);
+    auto v = r.Any();
+    ASSERT_TRUE(v.has_value()) << v.error().message();
+    EXPECT_EQ(*v, nlohmann::json::parse(doc)) << size;
+    EXPECT_TRUE(r.AtEnd());
+  }
+}
+
+TEST(JsonReaderChunkedTest, AtEndSeesOnlyBlanksLeft) {
+  struct Case {
+    const char* text;
+    bool at_end;
+  } cases[] = {{"", true}, {" \r\n\t ", true}, {"  x", false}, {"{}", false}};
+  for (const Case& c : cases) {
+    Reader whole(c.text);
+    EXPECT_EQ(whole.AtEnd(), c.at_end) << c.text;
+    ChunkSource source(c.text, {1});
+    Reader chunked(source);
+    EXPECT_EQ(chunked.AtEnd(), c.at_end) << c.text;
+  }
+}
+
+TEST(JsonReaderChunkedTest, DeepNestingFailsAcrossChunks) {
+  std::string deep(100000, '[');
+  ChunkSource source(deep, {1000});
+  Reader r(source);
   EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");
 }
 
