@@ -18,14 +18,18 @@ class ResultHolder : public sdk::rest::Sink {
   virtual std::string Describe() const = 0;
 };
 
-/// Decodes a successful reply into a record of the wire model.
+/// Decodes a successful reply into a record of the wire model, as the reply arrives.
 template <class T>
-class RecordHolder : public ResultHolder {
+class RecordHolder : public ResultHolder, public sdk::rest::StreamSink {
  public:
   /// Decodes into `target`, which must outlive the holder.
   explicit RecordHolder(T& target) : target_(target) {}
   /// Decodes the first JSON value of the body; a body of white space only is an error.
   base::Error Accept(std::string_view body) override {
+    return sdk::rest::JSONSink<T>(target_).Accept(body);
+  }
+  /// Decodes the first JSON value of the body as it arrives; reads nothing after it.
+  base::Error Accept(json::Source& body) override {
     return sdk::rest::JSONSink<T>(target_).Accept(body);
   }
   /// The record as compact JSON.

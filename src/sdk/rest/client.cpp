@@ -14,6 +14,45 @@ std::string ErrorResponse::Message() const {
          "; message: " + Body;
 }
 
+namespace {
+
+bool Successful(const HttpResponse& response) {
+  return response.status_code >= 200 && response.status_code <= 299;
+}
+
+// The outcome of a reply outside 200 to 299, read whole.
+base::Result<HttpResponse> Unsuccessful(HttpResponse response, Sink* error_holder) {
+  if (!response.body.empty() && error_holder != nullptr &&
+      error_holder->Accept(response.body).ok()) {
+    return response;
+  }
+  return base::Fail(base::Error::Make<ErrorResponse>(response.status_code, response.body));
+}
+
+// Sends with the body of a successful reply decoded as it arrives.
+base::Result<HttpResponse> Stream(HttpClient& http, const HttpRequest& request,
+                                  StreamSink& result, Sink* error_holder) {
+  auto opened = http.Open(request);
+  if (!opened) return base::Fail(opened.error());
+  HttpStream& stream = **opened;
+  HttpResponse response = stream.Head();
+  if (!Successful(response)) {
+    if (auto e = ReadBody(stream, &response.body); !e.ok()) return base::Fail(e);
+    return Unsuccessful(std::move(response), error_holder);
+  }
+  if (auto e = result.Accept(stream); !e.ok()) {
+    // A body cut short fails to decode; the transport's reason is the one to give.
+    if (auto cut = stream.Err(); !cut.ok()) return base::Fail(cut);
+    return base::Fail(e);
+  }
+  // The rest is not decoded, but received to the end: a reply that breaks off is still an
+  // error, and a connection read to the end can serve the next request.
+  if (auto e = ReadBody(stream, nullptr); !e.ok()) return base::Fail(e);
+  return response;
+}
+
+}  // namespace
+
 base::Result<HttpResponse> Client::Do(const Request& request, Sink* result,
                                       Sink* error_holder) const {
   auto built = request.Build();
@@ -28,16 +67,13 @@ base::Result<HttpResponse> Client::Do(const Request& request, Sink* result,
   if (req.header.Get("Content-Type").empty()) req.header.Set("Content-Type", "application/json");
 
   HttpClient& http = HTTPClient != nullptr ? *HTTPClient : DefaultHTTPClient();
+  if (auto* streaming = dynamic_cast<StreamSink*>(result)) {
+    return Stream(http, req, *streaming, error_holder);
+  }
   auto response = http.Send(req);
   if (!response) return base::Fail(response.error());
 
-  if (response->status_code < 200 || response->status_code > 299) {
-    if (!response->body.empty() && error_holder != nullptr &&
-        error_holder->Accept(response->body).ok()) {
-      return response;
-    }
-    return base::Fail(base::Error::Make<ErrorResponse>(response->status_code, response->body));
-  }
+  if (!Successful(*response)) return Unsuccessful(std::move(*response), error_holder);
   if (result != nullptr) {
     if (auto e = result->Accept(response->body); !e.ok()) return base::Fail(e);
   }

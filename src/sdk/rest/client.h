@@ -1,6 +1,7 @@
 #pragma once
 // The REST client: sends a built request through an HttpClient and turns the reply into a
-// decoded value or an error.
+// decoded value or an error. Holders that decode JSON take a successful reply as it arrives, so a
+// large reply is never held whole.
 
 #include <string>
 #include <string_view>
@@ -21,26 +22,42 @@ class Sink {
   virtual base::Error Accept(std::string_view body) = 0;
 };
 
+/// A Sink that can also take a body while it arrives. A result holder that is one gets the body
+/// of a successful reply streamed; other holders get it whole.
+class StreamSink {
+ public:
+  virtual ~StreamSink() = default;
+  /// Takes the body from `body` as it arrives; it need not read to the end.
+  virtual base::Error Accept(json::Source& body) = 0;
+};
+
 /// The error of a successful reply that has no body to decode: "empty response body".
 const base::Error& ErrEmptyResponseBody();
 
 /// Decodes the first JSON value of the body into a record; content after it is ignored, and a
 /// body of white space only is ErrEmptyResponseBody().
 template <class T>
-class JSONSink : public Sink {
+class JSONSink : public Sink, public StreamSink {
  public:
   /// Decodes into `target`, which must outlive the sink.
   explicit JSONSink(T& target) : target_(target) {}
   /// Decodes the first JSON value of the body.
   base::Error Accept(std::string_view body) override {
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-      return ErrEmptyResponseBody();
-    }
     json::Reader reader(body);
-    return json::Read(reader, target_);
+    return Decode(reader);
+  }
+  /// Decodes the first JSON value of the body as it arrives; reads nothing after it.
+  base::Error Accept(json::Source& body) override {
+    json::Reader reader(body);
+    return Decode(reader);
   }
 
  private:
+  base::Error Decode(json::Reader& reader) {
+    if (reader.AtEnd()) return ErrEmptyResponseBody();
+    return json::Read(reader, target_);
+  }
+
   T& target_;
 };
 
@@ -85,6 +102,8 @@ class Client {
   /// Builds and sends `request`. A reply from 200 to 299 is decoded into `result` (when given);
   /// a reply outside that range is decoded into `error_holder` when it is given and the body is
   /// not empty, and the response is returned without error; otherwise it is an ErrorResponse.
+  /// When `result` is also a StreamSink, a successful reply is decoded as it arrives and the
+  /// returned response has no body.
   base::Result<HttpResponse> Do(const Request& request, Sink* result, Sink* error_holder) const;
 };
 

@@ -8,117 +8,11 @@
 #include <string_view>
 
 #include "sdk/rest/curl_library.h"
+#include "sdk/rest/curl_transfer.h"
 #include "sdk/rest/url.h"
 
 namespace sdk::rest {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// State shared with the libcurl callbacks during one exchange.
-struct Transfer {
-  const CurlLibrary* lib = nullptr;
-  CURL* handle = nullptr;
-  HttpResponse response;
-  std::size_t max_body = 0;
-  bool too_large = false;
-  std::chrono::milliseconds header_timeout{0};
-  bool header_seen = false;
-  bool header_timed_out = false;
-  std::optional<Clock::time_point> sent_at;
-  std::chrono::milliseconds stall_timeout{0};
-  bool stalled = false;
-  curl_off_t uploaded = 0;
-  std::optional<Clock::time_point> last_activity;  // set once connected
-};
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  size_t n = size * count;
-  if (t->response.body.size() + n > t->max_body) {
-    t->too_large = true;
-    return 0;  // stops the transfer
-  }
-  if (t->response.body.empty()) {
-    // Size the buffer once from the announced length instead of growing it by doubling; the
-    // announcement is only a hint, so a large one is not trusted.
-    curl_off_t announced = -1;
-    t->lib->easy_getinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    constexpr curl_off_t kMaxHint = 64 << 20;
-    if (announced > 0 && announced <= kMaxHint &&
-        static_cast<std::size_t>(announced) <= t->max_body) {
-      t->response.body.reserve(static_cast<std::size_t>(announced));
-    }
-  }
-  t->response.body.append(data, n);
-  t->last_activity = Clock::now();
-  return n;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  size_t n = size * count;
-  t->header_seen = true;
-  t->last_activity = Clock::now();
-  std::string_view line = Trim(std::string_view(data, n));
-  if (line.starts_with("HTTP/")) {
-    // A new status line: an interim reply (100 Continue) or a redirect starts over.
-    t->response.header = Header();
-    t->response.status_text.clear();
-    std::size_t sp = line.find(' ');
-    if (sp != std::string_view::npos) {
-      std::string_view rest = line.substr(sp + 1);
-      std::size_t sp2 = rest.find(' ');
-      if (sp2 != std::string_view::npos)
-        t->response.status_text = std::string(Trim(rest.substr(sp2 + 1)));
-    }
-    return n;
-  }
-  std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0) return n;
-  t->response.header.Add(Trim(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
-  return n;
-}
-
-// Enforces the response-header time-out, which counts from the request being fully sent, and
-// the stall time-out, which counts from the last byte that moved once the connection is up.
-// libcurl calls this at least once a second, also while nothing arrives.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total, curl_off_t upload_now) {
-  auto* t = static_cast<Transfer*>(user);
-  Clock::time_point now = Clock::now();
-  if (!t->last_activity || !t->sent_at) {
-    curl_off_t pretransfer = 0;
-    t->lib->easy_getinfo(t->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    if (pretransfer > 0) {
-      if (!t->last_activity) t->last_activity = now;
-      if (!t->sent_at && upload_now >= upload_total) t->sent_at = now;
-    }
-  }
-  if (upload_now != t->uploaded) {
-    t->uploaded = upload_now;
-    t->last_activity = now;
-  }
-  if (t->header_timeout.count() > 0 && !t->header_seen && t->sent_at &&
-      now - *t->sent_at > t->header_timeout) {
-    t->header_timed_out = true;
-    return 1;  // aborts the transfer
-  }
-  if (t->stall_timeout.count() > 0 && t->last_activity &&
-      now - *t->last_activity > t->stall_timeout) {
-    t->stalled = true;
-    return 1;
-  }
-  return 0;
-}
 
 // "GET" -> "Get": the operation word of transport errors.
 std::string Operation(std::string_view method) {
@@ -169,34 +63,13 @@ bool ValidHeaderValue(std::string_view v) {
 
 long Seconds(std::chrono::milliseconds d) { return static_cast<long>((d.count() + 999) / 1000); }
 
-// Owns a header list for one exchange.
-class HeaderList {
- public:
-  explicit HeaderList(const CurlLibrary* lib) : lib_(lib) {}
-  ~HeaderList() {
-    if (list_) lib_->slist_free_all(list_);
-  }
-  HeaderList(const HeaderList&) = delete;
-  HeaderList& operator=(const HeaderList&) = delete;
-  bool Append(const std::string& line) {
-    curl_slist* next = lib_->slist_append(list_, line.c_str());
-    if (next == nullptr) return false;
-    list_ = next;
-    return true;
-  }
-  curl_slist* get() const { return list_; }
-
- private:
-  const CurlLibrary* lib_;
-  curl_slist* list_ = nullptr;
-};
-
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : options_(std::move(options)) {}
 
 CurlHttpClient::~CurlHttpClient() {
   if (handle_ != nullptr) lib_->easy_cleanup(handle_);
+  if (multi_ != nullptr) lib_->multi_cleanup(multi_);
 }
 
 CurlHttpClientOptions CurlHttpClient::options() const {
@@ -215,6 +88,19 @@ void CurlHttpClient::SetTimeLimit(std::chrono::milliseconds limit) {
 }
 
 base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
+  auto transfer = Begin(request, true);
+  if (!transfer) return base::Fail(transfer.error());
+  return (*transfer)->TakeResponse();
+}
+
+base::Result<std::unique_ptr<HttpStream>> CurlHttpClient::Open(const HttpRequest& request) {
+  auto transfer = Begin(request, false);
+  if (!transfer) return base::Fail(transfer.error());
+  return std::unique_ptr<HttpStream>(std::move(*transfer));
+}
+
+base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequest& request,
+                                                                  bool whole) {
   const std::string prefix = Operation(request.method) + " " + Quote(Redacted(request.url)) + ": ";
   auto fail = [&](const std::string& reason) { return base::Fail(prefix + reason); };
 
@@ -227,7 +113,7 @@ base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
   if (!loaded) return fail(loaded.error().message());
   const CurlLibrary* lib = *loaded;
 
-  HeaderList headers(lib);
+  CurlHeaderList headers(lib);
   for (const Header::Field& f : request.header.fields()) {
     // The transport writes these itself from the address and the body.
     if (f.name == "Host" || f.name == "Content-Length" || f.name == "Transfer-Encoding") continue;
@@ -245,30 +131,27 @@ base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
   if (!request.header.Has("Content-Type")) headers.Append("Content-Type:");
   const bool decode_gzip = !request.header.Has("Accept-Encoding") && request.method != "HEAD";
 
-  std::lock_guard lock(mu_);
+  // Held by the transfer until it is dropped: one exchange at a time on the handle.
+  std::unique_lock lock(mu_);
   if (handle_ == nullptr) {
     handle_ = lib->easy_init();
     if (handle_ == nullptr) return fail("cannot create a libcurl handle");
     lib_ = lib;
   }
+  if (multi_ == nullptr) {
+    // Holds the connection cache, so connections are reused across exchanges.
+    multi_ = lib->multi_init();
+    if (multi_ == nullptr) return fail("cannot create a libcurl handle");
+  }
   CURL* h = handle_;
+  const CurlHttpClientOptions& o = options_;
   // Options are set afresh for every exchange; the connection cache survives resets.
+  auto transfer = std::make_unique<CurlTransfer>(
+      std::move(lock), lib, multi_, h, std::move(headers), prefix,
+      CurlTransferLimits{o.max_body_size, o.response_header_timeout, o.stall_timeout},
+      decode_gzip);
 
-  Transfer t;
-  t.lib = lib;
-  t.handle = h;
-  t.max_body = options_.max_body_size;
-  t.header_timeout = options_.response_header_timeout;
-  t.stall_timeout = options_.stall_timeout;
-  char error_buffer[CURL_ERROR_SIZE] = {0};
-  // The handle must not keep pointers to this exchange's buffers once it is over.
-  struct ResetAtEnd {
-    const CurlLibrary* lib;
-    CURL* handle;
-    ~ResetAtEnd() { lib->easy_reset(handle); }
-  } reset_at_end{lib, h};
-
-  CURLcode rc = CURLE_OK;
+  CURLcode rc = transfer->SetUp();
   auto set = [&](CURLoption option, auto value) {
     if (rc == CURLE_OK) rc = lib->easy_setopt(h, option, value);
   };
@@ -278,31 +161,22 @@ base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, 10L);
   set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_ERRORBUFFER, error_buffer);
-  set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_WRITEFUNCTION, &OnBody);
-  set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
-  set(CURLOPT_HEADERFUNCTION, &OnHeader);
-  set(CURLOPT_HEADERDATA, static_cast<void*>(&t));
-  set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  set(CURLOPT_XFERINFODATA, static_cast<void*>(&t));
-  set(CURLOPT_NOPROGRESS, 0L);
   if (decode_gzip) set(CURLOPT_ACCEPT_ENCODING, "gzip");
 
   const std::string& method = request.method.empty() ? std::string("GET") : request.method;
   if (method == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
   } else if (!request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
-    set(CURLOPT_POSTFIELDS, request.body.data());
+    // Copied: a stream may outlive the request it was opened with.
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    set(CURLOPT_COPYPOSTFIELDS, request.body.data());
     if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
   } else {
     set(CURLOPT_HTTPGET, 1L);
     if (method != "GET") set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
-  const CurlHttpClientOptions& o = options_;
   if (o.connect_timeout.count() > 0) {
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout.count()));
   }
@@ -316,7 +190,6 @@ base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
   if (o.idle_connection_timeout.count() > 0) {
     set(CURLOPT_MAXAGE_CONN, Seconds(o.idle_connection_timeout));
   }
-  set(CURLOPT_MAXCONNECTS, o.max_idle_connections);
   if (!o.ca_bundle.empty()) set(CURLOPT_CAINFO, o.ca_bundle.c_str());
 
   // Proxies: libcurl reads http_proxy, https_proxy, HTTPS_PROXY, ALL_PROXY and NO_PROXY itself;
@@ -331,50 +204,14 @@ base::Result<HttpResponse> CurlHttpClient::Send(const HttpRequest& request) {
   if (rc != CURLE_OK) {
     return fail(std::string("cannot set up the request: ") + lib->easy_strerror(rc));
   }
-
-  rc = lib->easy_perform(h);
-  if (rc != CURLE_OK) {
-    if (t.too_large) return fail("response body too large");
-    if (t.header_timed_out) return fail("timeout awaiting response headers");
-    if (t.stalled) {
-      return fail("transfer stalled: nothing received for " +
-                  std::to_string(options_.stall_timeout.count()) + " ms");
-    }
-    std::string reason = lib->easy_strerror(rc);
-    std::string_view detail = Trim(error_buffer);
-    if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
-    if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
-    return fail(reason);
+  // The idle connections kept are a setting of the cache, which the multi handle owns.
+  if (CURLMcode mc = lib->multi_setopt(multi_, CURLMOPT_MAXCONNECTS, o.max_idle_connections);
+      mc != CURLM_OK) {
+    return fail(std::string("cannot set up the request: ") + lib->multi_strerror(mc));
   }
 
-  long code = 0;
-  lib->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-  long version = 0;
-  lib->easy_getinfo(h, CURLINFO_HTTP_VERSION, &version);
-  HttpResponse response = std::move(t.response);
-  response.status_code = static_cast<int>(code);
-  if (response.status_text.empty()) {
-    response.status_text = std::string(StatusText(response.status_code));
-  }
-  switch (version) {
-    case CURL_HTTP_VERSION_1_0:
-      response.protocol = "HTTP/1.0";
-      break;
-    case CURL_HTTP_VERSION_2_0:
-      response.protocol = "HTTP/2.0";
-      break;
-    case CURL_HTTP_VERSION_3:
-      response.protocol = "HTTP/3.0";
-      break;
-    default:
-      response.protocol = "HTTP/1.1";
-  }
-  // The body was decoded here, so its encoding and length no longer describe it.
-  if (decode_gzip && response.header.Get("Content-Encoding") == "gzip") {
-    response.header.Del("Content-Encoding");
-    response.header.Del("Content-Length");
-  }
-  return response;
+  if (auto e = transfer->Start(whole); !e.ok()) return base::Fail(e);
+  return transfer;
 }
 
 CurlHttpClient& DefaultHTTPClient() {

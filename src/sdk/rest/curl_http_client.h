@@ -1,9 +1,11 @@
 #pragma once
 // The HttpClient over libcurl: TLS with certificate checks, proxies from the environment,
-// per-phase time-outs, connection reuse, and a cap on the size of a reply body.
+// per-phase time-outs, connection reuse, and a cap on the size of a reply body; replies are read
+// whole or streamed as they arrive.
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -13,6 +15,7 @@
 namespace sdk::rest {
 
 struct CurlLibrary;
+class CurlTransfer;
 
 /// The largest reply body a client reads; a larger one is the error "response body too large".
 inline constexpr std::size_t kMaxResponseBodySize = std::size_t{256} << 20;
@@ -61,12 +64,20 @@ class CurlHttpClient : public HttpClient {
 
   /// Sends the request, following up to 10 redirects, and reads the whole reply.
   base::Result<HttpResponse> Send(const HttpRequest& request) override;
+  /// Sends the request like Send and returns once the reply's head and the first piece of its
+  /// body are there; the rest of the body is received as it is read, under the same limits.
+  /// The client is busy until the stream is dropped, and must outlive it.
+  base::Result<std::unique_ptr<HttpStream>> Open(const HttpRequest& request) override;
 
  private:
+  // Starts an exchange; with `whole` it returns once the whole reply is read.
+  base::Result<std::unique_ptr<CurlTransfer>> Begin(const HttpRequest& request, bool whole);
+
   mutable std::mutex mu_;
   CurlHttpClientOptions options_;
   const CurlLibrary* lib_ = nullptr;  // set with the handle
   void* handle_ = nullptr;  // the libcurl easy handle: made on the first request, then reused
+  void* multi_ = nullptr;   // the libcurl multi handle that runs it and caches its connections
 };
 
 /// The process-wide default client (no overall time limit until one is set).

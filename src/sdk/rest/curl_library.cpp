@@ -34,11 +34,19 @@ base::Result<CurlLibrary> Load() {
   resolve(lib.easy_cleanup, "curl_easy_cleanup");
   resolve(lib.easy_reset, "curl_easy_reset");
   resolve(lib.easy_setopt, "curl_easy_setopt");
-  resolve(lib.easy_perform, "curl_easy_perform");
   resolve(lib.easy_getinfo, "curl_easy_getinfo");
   resolve(lib.easy_strerror, "curl_easy_strerror");
   resolve(lib.slist_append, "curl_slist_append");
   resolve(lib.slist_free_all, "curl_slist_free_all");
+  resolve(lib.multi_init, "curl_multi_init");
+  resolve(lib.multi_cleanup, "curl_multi_cleanup");
+  resolve(lib.multi_setopt, "curl_multi_setopt");
+  resolve(lib.multi_add_handle, "curl_multi_add_handle");
+  resolve(lib.multi_remove_handle, "curl_multi_remove_handle");
+  resolve(lib.multi_perform, "curl_multi_perform");
+  resolve(lib.multi_poll, "curl_multi_poll");
+  resolve(lib.multi_info_read, "curl_multi_info_read");
+  resolve(lib.multi_strerror, "curl_multi_strerror");
   // The handle stays open for the rest of the process: the functions are used until exit.
   if (missing) return fail("missing symbol " + missing_name);
   if (CURLcode rc = global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {

@@ -3,6 +3,43 @@
 #include <utility>
 
 namespace sdk::rest {
+namespace {
+
+// A reply read whole, handed out as a stream of one piece.
+class BufferedStream : public HttpStream {
+ public:
+  explicit BufferedStream(HttpResponse response) : response_(std::move(response)) {
+    body_ = std::move(response_.body);
+    response_.body.clear();
+  }
+  const HttpResponse& Head() const override { return response_; }
+  std::string_view Next() override {
+    if (given_) return {};
+    given_ = true;
+    return body_;
+  }
+  base::Error Err() const override { return {}; }
+
+ private:
+  HttpResponse response_;
+  std::string body_;
+  bool given_ = false;
+};
+
+}  // namespace
+
+base::Error ReadBody(HttpStream& stream, std::string* body) {
+  for (std::string_view chunk = stream.Next(); !chunk.empty(); chunk = stream.Next()) {
+    if (body != nullptr) body->append(chunk);
+  }
+  return stream.Err();
+}
+
+base::Result<std::unique_ptr<HttpStream>> HttpClient::Open(const HttpRequest& request) {
+  auto response = Send(request);
+  if (!response) return base::Fail(response.error());
+  return std::make_unique<BufferedStream>(std::move(*response));
+}
 
 std::string HttpResponse::Status() const {
   std::string text = status_text.empty() ? std::string(StatusText(status_code)) : status_text;

@@ -1,11 +1,13 @@
 #pragma once
-// The transport seam of the REST layer: a fully built HTTP request, the reply read whole, and the
-// abstract client that exchanges one for the other.
+// The transport seam of the REST layer: a fully built HTTP request, the reply read whole or as it
+// arrives, and the abstract client that exchanges one for the other.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "json/reader.h"
 #include "sdk/rest/header.h"
 
 namespace sdk::rest {
@@ -35,6 +37,23 @@ struct HttpResponse {
   std::string Status() const;
 };
 
+/// A reply whose status and headers are known and whose body is read as it arrives, chunk by
+/// chunk, so that it can be decoded without being held whole.
+class HttpStream : public json::Source {
+ public:
+  /// The status, protocol and headers; the body stays empty.
+  virtual const HttpResponse& Head() const = 0;
+  /// The next piece of the body, valid until the next call; empty at the end of the body and
+  /// after a transport failure (see Err).
+  std::string_view Next() override = 0;
+  /// The transport failure that ended the body early; empty while all is well.
+  virtual base::Error Err() const = 0;
+};
+
+/// Reads the rest of a streamed body, appending it to `body` when given (else dropping it); the
+/// transport failure when the body did not arrive whole.
+base::Error ReadBody(HttpStream& stream, std::string* body);
+
 /// Sends requests. A transport failure (no reply read) is an error; any reply, whatever its
 /// status, is a response.
 class HttpClient {
@@ -42,6 +61,10 @@ class HttpClient {
   virtual ~HttpClient() = default;
   /// Sends the request and reads the whole reply.
   virtual base::Result<HttpResponse> Send(const HttpRequest& request) = 0;
+  /// Sends the request and returns once the reply's headers are known, with its body still to
+  /// read. The stream must be dropped before the client sends again. This default reads the
+  /// whole reply with Send and hands out its body in one piece.
+  virtual base::Result<std::unique_ptr<HttpStream>> Open(const HttpRequest& request);
 };
 
 /// The standard reason phrase of a status code ("Not Found"), or "" for an unknown code.

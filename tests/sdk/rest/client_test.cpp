@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "sdk/rest/curl_http_client.h"
 #include "support/loopback_server.h"
 
 namespace sdk::rest {
 namespace {
 
+using namespace std::chrono_literals;
 using testutil::LoopbackServer;
 using testutil::ReceivedRequest;
 using testutil::Reply;
+using testutil::ScriptedConnection;
+using testutil::ScriptedServer;
 
 struct Message {
   std::string Text;
@@ -177,6 +182,80 @@ TEST(ClientDefaultTest, NullHttpClientMeansTheDefaultClient) {
   // The default client outlives the server: close the connection rather than keep it.
   ASSERT_TRUE(client.Do(Request(server.url()).Set("Connection", "close"), &sink, nullptr));
   EXPECT_EQ(m.Text, "hi");
+}
+
+struct Page {
+  json::List<Message> Resources;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(json::M("resources", &Page::Resources));
+  }
+};
+
+TEST(ClientStreamTest, LargeRepliesAreDecodedAsTheyArriveOnOneConnection) {
+  std::string body = R"({"resources":[)";
+  for (int i = 0; i < 50000; ++i) {
+    body += (i > 0 ? "," : "") + std::string(R"({"message":"m\u00e9)") + std::to_string(i) + "\"}";
+  }
+  body += "]}\n";
+  LoopbackServer server([&](const ReceivedRequest&) { return Reply{200, body}; });
+  CurlHttpClient http;
+  Client client{&http, {}};
+  for (int round = 0; round < 2; ++round) {
+    Page page;
+    JSONSink sink(page);
+    auto response = client.Do(Request(server.url()), &sink, nullptr);
+    ASSERT_TRUE(response.has_value()) << response.error().message();
+    EXPECT_EQ(response->status_code, 200);
+    EXPECT_TRUE(response->body.empty());
+    ASSERT_EQ(page.Resources.size(), 50000u);
+    EXPECT_EQ(page.Resources.back().Text, "mé49999");
+  }
+  auto received = server.requests();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].remote_port, received[1].remote_port);
+}
+
+TEST(ClientStreamTest, BrokenTransfersAreTransportErrorsNotDecodingErrors) {
+  struct Case {
+    const char* name;
+    const char* reply;
+  } cases[] = {
+      {"cut inside the value",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"message\":\"trunc"},
+      {"cut after the value", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"message\":\"ok\"}"},
+      {"error reply cut", "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n{\"message\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&](ScriptedConnection& conn) {
+      conn.Send(c.reply);
+      conn.Hold(200ms);
+    });
+    CurlHttpClient http;
+    Client client{&http, {}};
+    Message m, error;
+    JSONSink sink(m), error_sink(error);
+    auto response = client.Do(Request(server.url() + "/"), &sink, &error_sink);
+    ASSERT_FALSE(response.has_value());
+    EXPECT_EQ(response.error().message().rfind("Get \"" + server.url() + "/\": ", 0), 0u)
+        << response.error().message();
+  }
+}
+
+TEST(ClientStreamTest, ClientsThatOnlyReadWholeRepliesStillServeStreamingHolders) {
+  struct WholeOnly : HttpClient {
+    base::Result<HttpResponse> Send(const HttpRequest&) override {
+      HttpResponse r;
+      r.status_code = 200;
+      r.body = R"( {"message":"whole"} )";
+      return r;
+    }
+  } http;
+  Client client{&http, {}};
+  Message m;
+  JSONSink sink(m);
+  ASSERT_TRUE(client.Do(Request("http://127.0.0.1:1/"), &sink, nullptr).has_value());
+  EXPECT_EQ(m.Text, "whole");
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "sdk/rest/curl_transfer.h"
+
+namespace sdk::rest {
+namespace {
+
+// The longest wait for network activity between two runs of the transfer: libcurl checks its
+// own time-outs and calls the progress callback on every run, so this keeps them ticking.
+constexpr int kPollMillis = 1000;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+}  // namespace
+
+CurlHeaderList::~CurlHeaderList() {
+  if (list_) lib_->slist_free_all(list_);
+}
+
+bool CurlHeaderList::Append(const std::string& line) {
+  curl_slist* next = lib_->slist_append(list_, line.c_str());
+  if (next == nullptr) return false;
+  list_ = next;
+  return true;
+}
+
+CurlTransfer::CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib,
+                           CURLM* multi, CURL* easy, CurlHeaderList headers,
+                           std::string error_prefix, CurlTransferLimits limits, bool decode_gzip)
+    : lock_(std::move(lock)),
+      lib_(lib),
+      multi_(multi),
+      easy_(easy),
+      headers_(std::move(headers)),
+      prefix_(std::move(error_prefix)),
+      limits_(limits),
+      decode_gzip_(decode_gzip) {}
+
+CurlTransfer::~CurlTransfer() {
+  // Removing a handle that is still running aborts its transfer and closes its connection.
+  if (added_) lib_->multi_remove_handle(multi_, easy_);
+  // The handle must not keep pointers to this transfer; its connections stay cached.
+  lib_->easy_reset(easy_);
+}
+
+CURLcode CurlTransfer::SetUp() {
+  CURLcode rc = CURLE_OK;
+  auto set = [&](CURLoption option, auto value) {
+    if (rc == CURLE_OK) rc = lib_->easy_setopt(easy_, option, value);
+  };
+  set(CURLOPT_ERRORBUFFER, error_buffer_);
+  set(CURLOPT_HTTPHEADER, headers_.get());
+  set(CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+  set(CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+  set(CURLOPT_XFERINFOFUNCTION, &CurlTransfer::OnProgress);
+  set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
+  set(CURLOPT_NOPROGRESS, 0L);
+  return rc;
+}
+
+base::Error CurlTransfer::Start(bool whole) {
+  whole_ = whole;
+  if (CURLMcode mc = lib_->multi_add_handle(multi_, easy_); mc != CURLM_OK) {
+    return base::Error::New(prefix_ + lib_->multi_strerror(mc));
+  }
+  added_ = true;
+  Pump();
+  if (!error_.ok()) return error_;
+  pending_ = true;
+  FillHead();
+  return {};
+}
+
+std::string_view CurlTransfer::Next() {
+  if (pending_) {
+    pending_ = false;
+    if (!chunk_.empty()) return chunk_;
+  }
+  chunk_.clear();
+  Pump();
+  return chunk_;
+}
+
+void CurlTransfer::Pump() {
+  while (!done_) {
+    int running = 0;
+    if (CURLMcode mc = lib_->multi_perform(multi_, &running); mc != CURLM_OK) {
+      Fail(lib_->multi_strerror(mc));
+      return;
+    }
+    int left = 0;
+    while (CURLMsg* msg = lib_->multi_info_read(multi_, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) Finish(msg->data.result);
+    }
+    if (done_ || (!whole_ && !chunk_.empty())) return;
+    if (running == 0) {
+      Fail("transfer ended without a result");
+      return;
+    }
+    if (CURLMcode mc = lib_->multi_poll(multi_, nullptr, 0, kPollMillis, nullptr);
+        mc != CURLM_OK) {
+      Fail(lib_->multi_strerror(mc));
+      return;
+    }
+  }
+}
+
+void CurlTransfer::Fail(std::string reason) {
+  done_ = true;
+  error_ = base::Error::New(prefix_ + reason);
+  if (added_) lib_->multi_remove_handle(multi_, easy_);
+  added_ = false;
+}
+
+void CurlTransfer::Finish(CURLcode rc) {
+  if (rc != CURLE_OK) {
+    if (too_large_) return Fail("response body too large");
+    if (header_timed_out_) return Fail("timeout awaiting response headers");
+    if (stalled_) {
+      return Fail("transfer stalled: nothing received for " +
+                  std::to_string(limits_.stall_timeout.count()) + " ms");
+    }
+    std::string reason = lib_->easy_strerror(rc);
+    std::string_view detail = Trim(error_buffer_);
+    if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
+    if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
+    return Fail(reason);
+  }
+  done_ = true;
+  // The connection goes back to the cache for the next exchange.
+  lib_->multi_remove_handle(multi_, easy_);
+  added_ = false;
+}
+
+void CurlTransfer::FillHead() {
+  long code = 0;
+  lib_->easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+  long version = 0;
+  lib_->easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version);
+  response_.status_code = static_cast<int>(code);
+  if (response_.status_text.empty()) {
+    response_.status_text = std::string(StatusText(response_.status_code));
+  }
+  switch (version) {
+    case CURL_HTTP_VERSION_1_0:
+      response_.protocol = "HTTP/1.0";
+      break;
+    case CURL_HTTP_VERSION_2_0:
+      response_.protocol = "HTTP/2.0";
+      break;
+    case CURL_HTTP_VERSION_3:
+      response_.protocol = "HTTP/3.0";
+      break;
+    default:
+      response_.protocol = "HTTP/1.1";
+  }
+  // The body is decoded here, so its encoding and length no longer describe it.
+  if (decode_gzip_ && response_.header.Get("Content-Encoding") == "gzip") {
+    response_.header.Del("Content-Encoding");
+    response_.header.Del("Content-Length");
+  }
+}
+
+size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<CurlTransfer*>(user);
+  size_t n = size * count;
+  if (n > t->limits_.max_body - t->received_) {
+    t->too_large_ = true;
+    return 0;  // stops the transfer
+  }
+  std::string& target = t->whole_ ? t->response_.body : t->chunk_;
+  if (t->whole_ && t->received_ == 0) {
+    // Size the buffer once from the announced length instead of growing it by doubling; the
+    // announcement is only a hint, so a large one is not trusted.
+    curl_off_t announced = -1;
+    t->lib_->easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    constexpr curl_off_t kMaxHint = 64 << 20;
+    if (announced > 0 && announced <= kMaxHint &&
+        static_cast<std::size_t>(announced) <= t->limits_.max_body) {
+      target.reserve(static_cast<std::size_t>(announced));
+    }
+  }
+  target.append(data, n);
+  t->received_ += n;
+  t->last_activity_ = Clock::now();
+  return n;
+}
+
+size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<CurlTransfer*>(user);
+  size_t n = size * count;
+  t->header_seen_ = true;
+  t->last_activity_ = Clock::now();
+  HttpResponse& r = t->response_;
+  std::string_view line = Trim(std::string_view(data, n));
+  if (line.starts_with("HTTP/")) {
+    // A new status line: an interim reply (100 Continue) or a redirect starts over.
+    r.header = Header();
+    r.status_text.clear();
+    std::size_t sp = line.find(' ');
+    if (sp != std::string_view::npos) {
+      std::string_view rest = line.substr(sp + 1);
+      std::size_t sp2 = rest.find(' ');
+      if (sp2 != std::string_view::npos) r.status_text = std::string(Trim(rest.substr(sp2 + 1)));
+    }
+    return n;
+  }
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return n;
+  r.header.Add(Trim(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
+  return n;
+}
+
+// Enforces the response-header time-out, which counts from the request being fully sent, and
+// the stall time-out, which counts from the last byte that moved once the connection is up.
+// libcurl calls this on every run of the transfer, so at least once per poll period.
+int CurlTransfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
+                             curl_off_t upload_now) {
+  auto* t = static_cast<CurlTransfer*>(user);
+  Clock::time_point now = Clock::now();
+  if (!t->last_activity_ || !t->sent_at_) {
+    curl_off_t pretransfer = 0;
+    t->lib_->easy_getinfo(t->easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    if (pretransfer > 0) {
+      if (!t->last_activity_) t->last_activity_ = now;
+      if (!t->sent_at_ && upload_now >= upload_total) t->sent_at_ = now;
+    }
+  }
+  if (upload_now != t->uploaded_) {
+    t->uploaded_ = upload_now;
+    t->last_activity_ = now;
+  }
+  if (t->limits_.header_timeout.count() > 0 && !t->header_seen_ && t->sent_at_ &&
+      now - *t->sent_at_ > t->limits_.header_timeout) {
+    t->header_timed_out_ = true;
+    return 1;  // aborts the transfer
+  }
+  if (t->limits_.stall_timeout.count() > 0 && t->last_activity_ &&
+      now - *t->last_activity_ > t->limits_.stall_timeout) {
+    t->stalled_ = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sdk::rest

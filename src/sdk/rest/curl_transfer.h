@@ -1,0 +1,125 @@
+#pragma once
+// One exchange of the libcurl client: the client's easy handle driven through its multi handle,
+// with the callbacks that collect the reply and enforce the time-outs and the body size cap, and
+// a pump that runs the transfer until the next piece of the body has arrived. Single-threaded:
+// the body is pulled by whoever reads it, so nothing runs in the background.
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <curl/curl.h>
+
+#include "base/error.h"
+#include "sdk/rest/curl_library.h"
+#include "sdk/rest/http.h"
+
+namespace sdk::rest {
+
+/// A libcurl header list that frees itself.
+class CurlHeaderList {
+ public:
+  /// An empty list; `lib` frees it.
+  explicit CurlHeaderList(const CurlLibrary* lib) : lib_(lib) {}
+  ~CurlHeaderList();
+  CurlHeaderList(CurlHeaderList&& other) noexcept
+      : lib_(other.lib_), list_(std::exchange(other.list_, nullptr)) {}
+  CurlHeaderList& operator=(CurlHeaderList&&) = delete;
+  /// Adds one "Name: value" line; false when out of memory.
+  bool Append(const std::string& line);
+  /// The list for CURLOPT_HTTPHEADER.
+  curl_slist* get() const { return list_; }
+
+ private:
+  const CurlLibrary* lib_;
+  curl_slist* list_ = nullptr;
+};
+
+/// The limits one exchange enforces itself (libcurl enforces the others).
+struct CurlTransferLimits {
+  /// Largest accepted body, counted after decompression.
+  std::size_t max_body = 0;
+  /// Time from the request being sent to the first byte of the reply's headers (zero: none).
+  std::chrono::milliseconds header_timeout{0};
+  /// Longest time without any byte moving once connected (zero: none).
+  std::chrono::milliseconds stall_timeout{0};
+};
+
+/// One exchange: the request is sent when it starts; the reply is then read whole, or its head
+/// is known and the body is pulled piece by piece through Next(). Dropping the transfer before
+/// the end aborts it (its connection is not reused). Errors read like
+/// `Get "https://host/path": <reason>`.
+class CurlTransfer : public HttpStream {
+ public:
+  /// A transfer on `easy` through `multi`, holding `lock` (the client's) until it is dropped.
+  /// `error_prefix` starts every error text; `decode_gzip` says that libcurl was asked to
+  /// decompress, so the reply's encoding and length headers no longer describe the body.
+  CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib, CURLM* multi,
+               CURL* easy, CurlHeaderList headers, std::string error_prefix,
+               CurlTransferLimits limits, bool decode_gzip);
+  ~CurlTransfer() override;
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  /// Points the handle's header list, callbacks and error buffer at this transfer.
+  CURLcode SetUp();
+  /// Sends the request and runs the transfer until the head and the first piece of the body
+  /// are there (or the reply is over), or with `whole` until the whole reply is read into
+  /// Head().body. A failure before that point is returned.
+  base::Error Start(bool whole);
+  /// The reply read whole after Start(true).
+  HttpResponse TakeResponse() { return std::move(response_); }
+
+  /// The status, protocol and headers.
+  const HttpResponse& Head() const override { return response_; }
+  /// The next piece of the body; empty at the end or after a failure.
+  std::string_view Next() override;
+  /// The failure that ended the transfer, if any.
+  base::Error Err() const override { return error_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user);
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
+                        curl_off_t upload_now);
+
+  void Pump();
+  void Finish(CURLcode rc);
+  void Fail(std::string reason);
+  void FillHead();
+
+  std::unique_lock<std::mutex> lock_;  // first member: released last
+  const CurlLibrary* lib_;
+  CURLM* multi_;
+  CURL* easy_;
+  CurlHeaderList headers_;
+  std::string prefix_;
+  CurlTransferLimits limits_;
+  bool decode_gzip_;
+  char error_buffer_[CURL_ERROR_SIZE] = {0};
+
+  bool whole_ = false;
+  bool added_ = false;    // the handle is in the multi handle
+  bool done_ = false;     // the transfer is over
+  bool pending_ = false;  // chunk_ holds a piece Next() has not handed out yet
+  base::Error error_;
+  HttpResponse response_;
+  std::string chunk_;     // the piece of the body received by the last pump (streaming)
+  std::size_t received_ = 0;
+
+  bool too_large_ = false;
+  bool header_seen_ = false;
+  bool header_timed_out_ = false;
+  std::optional<Clock::time_point> sent_at_;
+  bool stalled_ = false;
+  curl_off_t uploaded_ = 0;
+  std::optional<Clock::time_point> last_activity_;  // set once connected
+};
+
+}  // namespace sdk::rest

@@ -1,0 +1,214 @@
+#include "sdk/rest/curl_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "sdk/rest/curl_http_client.h"
+#include "support/loopback_server.h"
+#include "support/loopback_tls.h"
+#include "support/test_util.h"
+
+namespace sdk::rest {
+namespace {
+
+using namespace std::chrono_literals;
+using testutil::LoopbackServer;
+using testutil::ReceivedRequest;
+using testutil::Reply;
+using testutil::ScriptedConnection;
+using testutil::ScriptedServer;
+using Clock = std::chrono::steady_clock;
+
+HttpRequest Get(const std::string& url) {
+  HttpRequest r;
+  r.url = url;
+  return r;
+}
+
+// Everything a stream hands out, and how it ended.
+struct Drained {
+  std::string body;
+  std::size_t pieces = 0;
+  std::size_t largest = 0;
+  std::string error;
+};
+
+Drained Drain(HttpStream& stream) {
+  Drained d;
+  for (std::string_view piece = stream.Next(); !piece.empty(); piece = stream.Next()) {
+    d.body.append(piece);
+    ++d.pieces;
+    d.largest = std::max(d.largest, piece.size());
+  }
+  EXPECT_TRUE(stream.Next().empty());  // the end stays the end
+  d.error = stream.Err().message();
+  return d;
+}
+
+// A large JSON text that compresses well, like a page of records.
+std::string LargeJson() {
+  std::string text = "[";
+  for (int i = 0; i < 100000; ++i) {
+    if (i > 0) text += ",";
+    text += "{\"id\":\"item-" + std::to_string(i) + "\",\"ok\":true}";
+  }
+  return text + "]";
+}
+
+TEST(CurlTransferStreamTest, BodyArrivesInPiecesAndTheConnectionIsReused) {
+  const std::string big(8u << 20, 'b');
+  LoopbackServer server([&](const ReceivedRequest& r) {
+    if (r.target == "/old") return Reply{302, "moved", "text/plain", {{"Location", "/big"}}};
+    return Reply{200, r.target == "/big" ? big : "small", "application/octet-stream",
+                 {{"X-Kind", "test"}}};
+  });
+  CurlHttpClient client;
+  {
+    auto stream = client.Open(Get(server.url() + "/old"));  // followed to /big
+    ASSERT_TRUE(stream.has_value()) << stream.error().message();
+    const HttpResponse& head = (*stream)->Head();
+    EXPECT_EQ(head.status_code, 200);
+    EXPECT_EQ(head.Status(), "200 OK");
+    EXPECT_EQ(head.header.Get("X-Kind"), "test");
+    EXPECT_TRUE(head.body.empty());
+    Drained d = Drain(**stream);
+    EXPECT_EQ(d.error, "");
+    EXPECT_TRUE(d.body == big) << d.body.size();
+    EXPECT_GT(d.pieces, 1u);
+    EXPECT_LT(d.largest, big.size() / 2);
+  }
+  auto after = client.Send(Get(server.url() + "/small"));
+  ASSERT_TRUE(after.has_value()) << after.error().message();
+  EXPECT_EQ(after->body, "small");
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].remote_port, requests[2].remote_port);
+}
+
+TEST(CurlTransferStreamTest, CompressedAndSecureBodiesAreStreamedDecoded) {
+  const std::string json = LargeJson();
+  testutil::LoopbackCertificate certificate;
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.Join("ca.pem"), certificate.CertificatePem());
+  LoopbackServer plain([&](const ReceivedRequest&) { return Reply{200, json}; });
+  LoopbackServer secure([&](const ReceivedRequest&) { return Reply{200, json}; }, &certificate);
+  CurlHttpClientOptions trusted;
+  trusted.ca_bundle = dir.Join("ca.pem");
+  CurlHttpClient client(trusted);
+  for (const LoopbackServer* server : {&plain, &secure}) {
+    SCOPED_TRACE(server->url());
+    auto stream = client.Open(Get(server->url() + "/"));
+    ASSERT_TRUE(stream.has_value()) << stream.error().message();
+    EXPECT_FALSE((*stream)->Head().header.Has("Content-Encoding"));
+    EXPECT_FALSE((*stream)->Head().header.Has("Content-Length"));
+    Drained d = Drain(**stream);
+    EXPECT_EQ(d.error, "");
+    EXPECT_TRUE(d.body == json) << d.body.size();
+    EXPECT_EQ(server->requests().at(0).Header("Accept-Encoding"), "gzip");
+  }
+  // An untrusted certificate fails before there is a reply.
+  auto untrusted = CurlHttpClient().Open(Get(secure.url() + "/"));
+  ASSERT_FALSE(untrusted.has_value());
+  EXPECT_EQ(untrusted.error().message().rfind("Get \"" + secure.url() + "/\": ", 0), 0u);
+}
+
+TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {
+  struct Case {
+    const char* name;
+    ScriptedServer::Script script;
+    CurlHttpClientOptions options;
+    const char* want;  // part of the error text
+  };
+  CurlHttpClientOptions stall;
+  stall.stall_timeout = 1s;
+  CurlHttpClientOptions capped;
+  capped.max_body_size = 1u << 20;
+  Case cases[] = {
+      {"silent mid-body",
+       [](ScriptedConnection& c) {
+         c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n01234");
+         c.Hold(10s);
+       },
+       stall, "transfer stalled: nothing received for 1000 ms"},
+      {"closed mid-body",
+       [](ScriptedConnection& c) {
+         c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n01234");
+         c.Hold(300ms);
+       },
+       {}, "partial"},
+      {"over the size limit",
+       [](ScriptedConnection& c) {
+         c.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+         const std::string piece(64u << 10, 'x');
+         char size[16];
+         std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+         for (int i = 0; i < 64; ++i) {
+           if (!c.Send(size + piece + "\r\n")) break;
+         }
+       },
+       capped, "response body too large"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.script);
+    CurlHttpClient client(c.options);
+    auto start = Clock::now();
+    auto stream = client.Open(Get(server.url() + "/"));
+    Drained d;
+    if (stream.has_value()) {
+      EXPECT_EQ((*stream)->Head().status_code, 200);
+      d = Drain(**stream);
+    } else {
+      // A fast server can push past the cap before the first piece is handed out.
+      d.error = stream.error().message();
+    }
+    EXPECT_LT(Clock::now() - start, 4s);
+    EXPECT_EQ(d.error.rfind("Get \"" + server.url() + "/\": ", 0), 0u) << d.error;
+    EXPECT_NE(d.error.find(c.want), std::string::npos) << d.error;
+    EXPECT_LE(d.body.size(), c.options.max_body_size);
+  }
+}
+
+TEST(CurlTransferStreamTest, FailuresBeforeTheHeadAreReturnedByOpen) {
+  CurlHttpClientOptions header;
+  header.stall_timeout = 0ms;
+  header.response_header_timeout = 1s;
+  ScriptedServer silent([](ScriptedConnection& c) { c.Hold(10s); });
+  auto start = Clock::now();
+  auto stream = CurlHttpClient(header).Open(Get(silent.url() + "/"));
+  ASSERT_FALSE(stream.has_value());
+  EXPECT_EQ(stream.error().message(),
+            "Get \"" + silent.url() + "/\": timeout awaiting response headers");
+  EXPECT_LT(Clock::now() - start, 4s);
+
+  ScriptedServer closed([](ScriptedConnection&) {});
+  EXPECT_FALSE(CurlHttpClient().Open(Get(closed.url() + "/")).has_value());
+}
+
+TEST(CurlTransferStreamTest, DroppingAStreamAbortsItAndFreesTheClient) {
+  const std::string big(16u << 20, 'd');
+  LoopbackServer server([&](const ReceivedRequest& r) {
+    return Reply{200, r.target == "/big" ? big : "next", "application/octet-stream"};
+  });
+  CurlHttpClient client;
+  {
+    auto stream = client.Open(Get(server.url() + "/big"));
+    ASSERT_TRUE(stream.has_value()) << stream.error().message();
+    EXPECT_FALSE((*stream)->Next().empty());
+  }
+  HttpRequest post = Get(server.url() + "/next");
+  post.method = "POST";
+  post.body = "payload";
+  auto next = client.Send(post);
+  ASSERT_TRUE(next.has_value()) << next.error().message();
+  EXPECT_EQ(next->body, "next");
+  EXPECT_EQ(server.requests().back().body, "payload");
+}
+
+}  // namespace
+}  // namespace sdk::rest
