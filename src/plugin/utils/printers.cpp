@@ -30,9 +30,11 @@ void AddTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   for (auto& root : roots) tree.Add(std::move(root));
   roots.clear();
   tree.Print();
-  std::string text = buffer.str();
+  std::string text = std::move(buffer).str();
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  table.Add({text});
+  std::vector<std::string> row;
+  row.push_back(std::move(text));
+  table.Add(std::move(row));
 }
 
 std::string English(const json::Any& object, const char* member) {
@@ -71,13 +73,15 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
 }
 
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
-                                const std::vector<models::Catalog>& catalogs) {
+                                std::vector<models::Catalog> catalogs) {
   if (catalogs.empty()) {
     table.Add({T("Results"), T("No Results")});
     return;
   }
   std::vector<Node> roots;
   for (const auto& c : catalogs) roots.push_back(CatalogNode(c, false));
+  // The records are let go before the tree is drawn, so a large catalog is not held twice.
+  std::vector<models::Catalog>().swap(catalogs);
   AddTree(table, std::move(roots));
 }
 

@@ -16,9 +16,9 @@ namespace plugin::utils {
 
 /// Rows of Name, ID, Description, Last Updated (a "No Results" row for an empty list).
 void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalog>& catalogs);
-/// One row holding the tree of the catalogs with their offerings.
+/// One row holding the tree of the catalogs with their offerings (taken, and freed early).
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
-                                const std::vector<models::Catalog>& catalogs);
+                                std::vector<models::Catalog> catalogs);
 /// One row holding the tree of the page's offerings.
 void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings);
 /// One row holding the tree of one offering.

@@ -35,6 +35,7 @@ base::Result<CurlLibrary> Load() {
   resolve(lib.easy_reset, "curl_easy_reset");
   resolve(lib.easy_setopt, "curl_easy_setopt");
   resolve(lib.easy_getinfo, "curl_easy_getinfo");
+  resolve(lib.easy_pause, "curl_easy_pause");
   resolve(lib.easy_strerror, "curl_easy_strerror");
   resolve(lib.slist_append, "curl_slist_append");
   resolve(lib.slist_free_all, "curl_slist_free_all");

@@ -15,6 +15,7 @@ struct CurlLibrary {
   void (*easy_reset)(CURL*);                              ///< curl_easy_reset
   CURLcode (*easy_setopt)(CURL*, CURLoption, ...);        ///< curl_easy_setopt
   CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);         ///< curl_easy_getinfo
+  CURLcode (*easy_pause)(CURL*, int);                     ///< curl_easy_pause
   const char* (*easy_strerror)(CURLcode);                 ///< curl_easy_strerror
   curl_slist* (*slist_append)(curl_slist*, const char*);  ///< curl_slist_append
   void (*slist_free_all)(curl_slist*);                    ///< curl_slist_free_all

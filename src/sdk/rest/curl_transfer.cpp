@@ -7,6 +7,11 @@ namespace {
 // own time-outs and calls the progress callback on every run, so this keeps them ticking.
 constexpr int kPollMillis = 1000;
 
+// The size from which a streamed piece is handed out: receiving pauses until it has been read,
+// so a reply that arrives faster than it is decoded (a compressed one above all) is never
+// buffered whole.
+constexpr std::size_t kPieceSize = 256 << 10;
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() &&
@@ -84,6 +89,16 @@ std::string_view CurlTransfer::Next() {
     if (!chunk_.empty()) return chunk_;
   }
   chunk_.clear();
+  if (paused_) {
+    paused_ = false;
+    // The time spent decoding the last piece is not a stall of the peer.
+    last_activity_ = Clock::now();
+    // libcurl hands over the data it held back from within this call.
+    if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
+      Fail(lib_->easy_strerror(rc));
+      return {};
+    }
+  }
   Pump();
   return chunk_;
 }
@@ -174,6 +189,10 @@ size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
   if (n > t->limits_.max_body - t->received_) {
     t->too_large_ = true;
     return 0;  // stops the transfer
+  }
+  if (!t->whole_ && t->chunk_.size() >= kPieceSize) {
+    t->paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;  // the same data comes again once resumed
   }
   std::string& target = t->whole_ ? t->response_.body : t->chunk_;
   if (t->whole_ && t->received_ == 0) {

@@ -108,6 +108,7 @@ class CurlTransfer : public HttpStream {
   bool added_ = false;    // the handle is in the multi handle
   bool done_ = false;     // the transfer is over
   bool pending_ = false;  // chunk_ holds a piece Next() has not handed out yet
+  bool paused_ = false;   // receiving waits until chunk_ has been read
   base::Error error_;
   HttpResponse response_;
   std::string chunk_;     // the piece of the body received by the last pump (streaming)

@@ -38,15 +38,16 @@ void PrintableTable::Add(std::vector<std::string> cells) {
 
   std::vector<std::vector<std::string>> columns;
   std::size_t height = 0;
-  for (const std::string& cell : cells) {
+  for (std::string& cell : cells) {
     columns.push_back(SplitLines(cell));
+    std::string().swap(cell);  // its lines hold the text now; a large cell is not kept twice
     height = std::max(height, columns.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {
     std::vector<std::string> row;
     row.reserve(columns.size());
-    for (const auto& column : columns) {
-      row.push_back(line < column.size() ? column[line] : std::string());
+    for (auto& column : columns) {
+      row.push_back(line < column.size() ? std::move(column[line]) : std::string());
     }
     rows_.push_back(std::move(row));
   }

@@ -109,6 +109,9 @@ TEST(CurlTransferStreamTest, CompressedAndSecureBodiesAreStreamedDecoded) {
     Drained d = Drain(**stream);
     EXPECT_EQ(d.error, "");
     EXPECT_TRUE(d.body == json) << d.body.size();
+    // The compressed reply arrives at once, yet it is handed out decoded in modest pieces.
+    EXPECT_GT(d.pieces, 2u);
+    EXPECT_LE(d.largest, json.size() / 2);
     EXPECT_EQ(server->requests().at(0).Header("Accept-Encoding"), "gzip");
   }
   // An untrusted certificate fails before there is a reply.

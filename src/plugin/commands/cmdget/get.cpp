@@ -48,7 +48,7 @@ base::Error commandGet(cli::Context& ctx) {
   auto table = ui.Table({"", "", ""});
   std::vector<models::Catalog> shown;
   shown.push_back(std::move(catalog));
-  utils::PrintCatalogsWithOfferings(*table, shown);
+  utils::PrintCatalogsWithOfferings(*table, std::move(shown));
   table->Print();
   ui.Ok();
   return {};
