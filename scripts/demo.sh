@@ -24,7 +24,10 @@ export IAM_ENDPOINT="$base" ZENDEL_PLUGIN_REPOSITORY="$base"
 export ZENDEL_PLUGIN="$PWD/build/zendel"
 
 run() {
-  printf '\n$ skyctl %s\n' "$*"
+  # Quoted as a shell would need it, so the line can be pasted.
+  printf '\n$ skyctl'
+  printf ' %q' "$@"
+  printf '\n'
   ./build/sandbox/skyctl "$@"
 }
 
