@@ -1,5 +1,7 @@
 #include "plugin/resources/match.h"
 
+#include <utility>
+
 #include <utf8proc.h>
 
 #include "plugin/errors/errors.h"
@@ -7,10 +9,19 @@
 namespace plugin::resources {
 namespace {
 
-// Whether an entry with this ID and label is the one `name` resolves to.
-bool ResolvesTo(const std::string& id, const std::string& label, std::string_view name,
-                const std::string& lowered_name) {
-  return id == name || ToLower(label) == lowered_name;
+// The record `name` resolves to (its ID, or its label in any letter case; the last of several)
+// and how many records it resolves to.
+template <class Record>
+std::pair<const Record*, int> Resolve(const std::vector<Record>& records, std::string_view name) {
+  const std::string lowered = ToLower(name);
+  const Record* found = nullptr;
+  int matches = 0;
+  for (const Record& r : records) {
+    if (r.ID != name && ToLower(r.Label) != lowered) continue;
+    found = &r;
+    ++matches;
+  }
+  return {found, matches};
 }
 
 }  // namespace
@@ -46,14 +57,7 @@ std::string ToLower(std::string_view text) {
 
 base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& catalogs,
                                            std::string_view name) {
-  const std::string lowered = ToLower(name);
-  const models::Catalog* found = nullptr;
-  int matches = 0;
-  for (const models::Catalog& c : catalogs) {
-    if (!ResolvesTo(c.ID, c.Label, name, lowered)) continue;
-    found = &c;
-    ++matches;
-  }
+  auto [found, matches] = Resolve(catalogs, name);
   if (matches == 0) return base::Fail(errors::ErrCatalogNotFound());
   if (matches > 1) return base::Fail(errors::ErrCatalogAmbiguous());
   return found->ID;
@@ -61,14 +65,7 @@ base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& c
 
 base::Result<std::string> ResolveOfferingID(const std::vector<models::Offering>& offerings,
                                             std::string_view name, OfferingResolution mode) {
-  const std::string lowered = ToLower(name);
-  const models::Offering* found = nullptr;
-  int matches = 0;
-  for (const models::Offering& o : offerings) {
-    if (!ResolvesTo(o.ID, o.Label, name, lowered)) continue;
-    found = &o;
-    ++matches;
-  }
+  auto [found, matches] = Resolve(offerings, name);
   if (matches == 0) return base::Fail(errors::ErrOfferingNotFound());
   if (matches > 1 && mode == OfferingResolution::kStrict) {
     return base::Fail(errors::ErrOfferingAmbiguous());

@@ -28,4 +28,12 @@ void TokenRequest::SetValue(rest::Values& form) const {
   }
 }
 
+TokenRequest RefreshTokenRequest(std::string refresh_token,
+                                 const std::vector<TokenOption>& options) {
+  TokenRequest request("refresh_token");
+  request.SetTokenParam("refresh_token", std::move(refresh_token));
+  for (const TokenOption& option : options) request.WithOption(option);
+  return request;
+}
+
 }  // namespace sdk::authentication

@@ -45,4 +45,9 @@ class TokenRequest {
   std::vector<ResponseType> response_types_;
 };
 
+/// A refresh request, the same for both token services: grant type "refresh_token" with the
+/// refresh token, then the options.
+TokenRequest RefreshTokenRequest(std::string refresh_token,
+                                 const std::vector<TokenOption>& options = {});
+
 }  // namespace sdk::authentication

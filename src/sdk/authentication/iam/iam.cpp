@@ -13,12 +13,4 @@ Config DefaultConfig() {
   return c;
 }
 
-TokenRequest RefreshTokenRequest(std::string refresh_token,
-                                 const std::vector<TokenOption>& options) {
-  TokenRequest request(kGrantTypeRefreshToken);
-  request.SetTokenParam("refresh_token", std::move(refresh_token));
-  for (const TokenOption& option : options) request.WithOption(option);
-  return request;
-}
-
 }  // namespace sdk::authentication::iam

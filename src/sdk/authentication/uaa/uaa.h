@@ -56,8 +56,6 @@ struct APIError {
   }
 };
 
-/// A refresh request: grant type "refresh_token" with the refresh token, then the options.
-TokenRequest RefreshTokenRequest(std::string refresh_token,
-                                 const std::vector<TokenOption>& options = {});
+using authentication::RefreshTokenRequest;
 
 }  // namespace sdk::authentication::uaa
