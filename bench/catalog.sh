@@ -8,23 +8,10 @@ n=${1:-5000}
 out=build/bench
 mkdir -p "$out"
 
-work=$(mktemp -d)
-sandbox_pid=""
-cleanup() {
-  [ -n "$sandbox_pid" ] && kill "$sandbox_pid" 2>/dev/null && wait "$sandbox_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/ready"
-./build/sandbox/zendel-sandbox --bench-offerings "$n" --write-config "$work/config" > "$work/ready" &
-sandbox_pid=$!
-read -r line < "$work/ready"
-base=${line#listening on }
-
-export SKYCTL_CONFIG_HOME="$work/config" SKYCTL_PLUGIN_NAMESPACE=catalog SKYCTL_CLI=skyctl
-export KINTRA_ENDPOINT="$base" GLOBAL_CATALOG_ENDPOINT="$base" IAM_ENDPOINT="$base"
-export ZENDEL_PLUGIN_REPOSITORY="$base"
+source scripts/sandbox.sh
+start_sandbox --bench-offerings "$n"
+# The plug-in is run directly, as the host would run it.
+export SKYCTL_PLUGIN_NAMESPACE=catalog SKYCTL_CLI=skyctl
 # A fresh update-check cache, so no repository request is timed.
 mkdir -p "$work/config/plugins/zendel"
 printf '{"latest-prod-version":"0.7.3","latest-prod-version-checked":"%s"}' \
