@@ -9,7 +9,7 @@
 namespace sandbox {
 namespace {
 
-struct PlanDef {
+struct ServicePlanDef {
   const char* name;
   const char* display;
   bool free;
@@ -22,7 +22,7 @@ struct ServiceDef {
   const char* kind;
   std::vector<std::string> tags;
   bool active;
-  std::vector<PlanDef> plans;
+  std::vector<ServicePlanDef> plans;
 };
 
 struct CategoryDef {
