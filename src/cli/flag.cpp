@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/strings.h"
+
 namespace cli {
 
 std::string Flag::HelpLine() const {
@@ -28,18 +30,13 @@ StringFlag::StringFlag(std::string names, std::string usage, std::string default
 std::shared_ptr<Flag> StringFlag::Clone() const { return std::make_shared<StringFlag>(*this); }
 
 std::vector<std::string> SplitNames(std::string_view names) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
   std::vector<std::string> result;
   std::size_t start = 0;
   while (start <= names.size()) {
     std::size_t comma = names.find(',', start);
     if (comma == std::string_view::npos) comma = names.size();
-    std::string_view piece = names.substr(start, comma - start);
-    std::size_t first = piece.find_first_not_of(kBlanks);
-    if (first != std::string_view::npos) {
-      std::size_t last = piece.find_last_not_of(kBlanks);
-      result.emplace_back(piece.substr(first, last - first + 1));
-    }
+    std::string_view piece = base::TrimSpace(names.substr(start, comma - start));
+    if (!piece.empty()) result.emplace_back(piece);
     start = comma + 1;
   }
   return result;

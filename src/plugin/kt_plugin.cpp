@@ -1,7 +1,6 @@
 #include "plugin/kt_plugin.h"
 
-#include <charconv>
-
+#include "base/strings.h"
 #include "cli/app.h"
 #include "plugin/commands/behavior/behavior.h"
 #include "plugin/commands/cliutils/runner.h"
@@ -9,6 +8,7 @@
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/prep/metadata.h"
 #include "plugin/commands/registration/registration.h"
+#include "plugin/exit_status.h"
 #include "plugin/i18n/detection/detector.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/i18n/translator.h"
@@ -35,41 +35,39 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
   }
 }
 
-std::string Trim(const std::string& s) {
-  const char* ws = " \t\n\r\f\v";
-  std::size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-// A fatal stop whose message is a whole number n ends the process with status n.
-std::optional<int> WholeNumber(const std::string& text) {
-  int value = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
+std::string KtPlugin::Name() { return std::string(settings::kPluginName); }
+
+// Prepares a request. The order matters: the context first (made here only when the kit did not
+// hand one over); then the plug-in's translation function for the context's locale, because the
+// flag catalogue and the command tree translate their texts when they are built; then the flag
+// catalogue and the behaviour levels, which the tree reads; the trace line last.
 void KtPlugin::init(std::shared_ptr<sdk::plugin::PluginContext> context) {
-  if (!context) context = sdk::plugin::InitPluginContext(std::string(settings::kPluginName));
-  plugin::i18n::SetT(
-      plugin::i18n::NewTranslator(context->Locale(), plugin::i18n::detection::OSLocaleDetector()));
+  context_ = context ? std::move(context) : sdk::plugin::InitPluginContext(Name(), env_);
+  i18n::SetT(i18n::NewTranslator(context_->Locale(), i18n::detection::OSLocaleDetector(env_)));
   commands::flag::Reload();
   behavior::SetPluginBehavior(behavior::New(VersionText()));
+  behavior::SetBetaBehavior(behavior::New(env_.Get("KT_BETA_VERSION")));
   sdk::trace::Logger().Printf("running kintra plugin version %s with behavior %s\n",
                               VersionText().c_str(),
                               behavior::PluginCommandBehavior().String().c_str());
 }
 
+const commands::Factory& KtPlugin::factory() {
+  if (!ui_) ui_ = sdk::terminal::NewStdUI();
+  if (!factory_ || &factory_->PluginContext != context_.get()) {
+    factory_.emplace(commands::Factory{.UI = *ui_, .PluginContext = *context_, .Env = env_});
+  }
+  return *factory_;
+}
+
 sdk::plugin::PluginMetadata KtPlugin::GetMetadata() {
   init(nullptr);
   auto definition =
-      commands::prep::GetPluginCommandDefinition(commands::registration::CLICommands());
+      commands::prep::GetPluginCommandDefinition(commands::registration::CLICommands(factory()));
   sdk::plugin::PluginMetadata m;
-  m.Name = std::string(settings::kPluginName);
+  m.Name = Name();
   m.Version = mustGetVersion();
   m.MinCliVersion = {0, 7, 3};
   m.DelegateBashCompletion = true;
@@ -85,40 +83,40 @@ int KtPlugin::Run(std::shared_ptr<sdk::plugin::PluginContext> context,
                   const std::vector<std::string>& args) {
   context_ = std::move(context);
   std::shared_ptr<sdk::trace::PrinterCloser> trace;
-  int status = 0;
+  base::Error outcome;
+  // The outermost handler of the run: whatever is thrown ends the run with a message.
   try {
-    std::string setting = sdk::EnvTrace().Get();
+    std::string setting = sdk::EnvTrace().Get(env_);
     if (setting.empty()) setting = context_->Trace();
     if (!setting.empty() && setting != "false") {
       trace = std::make_shared<TraceWrapper>(sdk::trace::NewLogger(setting));
       sdk::trace::SetLogger(trace);
     }
-    status = run(args);
-  } catch (const base::FatalError& e) {
-    // The outermost handler: a whole-number message is the exit status.
-    std::string message = e.what();
-    if (auto n = WholeNumber(message)) {
-      status = *n;
-    } else {
-      Out() << message << "\n";
-      status = 1;
-    }
+    outcome = run(args);
   } catch (const std::exception& e) {
-    Out() << e.what() << "\n";
-    status = 1;
+    outcome = fatalStop(e.what());
+  } catch (...) {
+    outcome = fatalStop("unexpected error");
   }
   Out().flush();
   if (trace) {
     trace->Close();
     sdk::trace::SetLogger(nullptr);
   }
-  return status;
+  return ExitStatusOf(outcome);
 }
 
-int KtPlugin::run(const std::vector<std::string>& args) {
+base::Error KtPlugin::fatalStop(const std::string& message) {
+  auto stop = base::Error::Make<FatalStop>(message, true);
+  // A stop whose message is a whole number only sets the status.
+  if (!stop.As<FatalStop>()->status()) Out() << message << "\n";
+  return stop;
+}
+
+base::Error KtPlugin::run(const std::vector<std::string>& args) {
   init(context_);
-  if (!ui_) ui_ = sdk::terminal::NewStdUI();
-  CheckPluginVersion(*context_, *ui_);
+  const commands::Factory& f = factory();
+  CheckPluginVersion(f.PluginContext, f.UI, f.Env, f.Clock);
 
   cli::App app;
   app.name = context_->CLIName() + " catalog";
@@ -129,33 +127,34 @@ int KtPlugin::run(const std::vector<std::string>& args) {
   app.command_not_found = [this](cli::Context& ctx, const std::string& word) {
     commandNotFound(ctx, word);
   };
-  app.commands = commands::prep::CLICommands(true, commands::registration::CLICommands());
+  app.commands = commands::prep::CLICommands(true, commands::registration::CLICommands(f));
   app.out = &ui_->Writer();
   app.err = err_;
 
   std::vector<std::string> words = SplitAtBlanks(context_->CommandNamespace());
   words.insert(words.end(), args.begin(), args.end());
+  no_help_topic_ = false;
   base::Error err = app.Run(words);
-  if (err.ok()) return 0;
+  if (no_help_topic_) return base::Error::Make<NoHelpTopic>();
+  if (err.ok()) return {};
 
   ui_->Failedf("%s", err.message().c_str());
   if (const auto* usage = err.As<commands::cliutils::UsageError>()) {
     if (base::Error shown = usage->Usage(); !shown.ok()) {
       ui_->Failedf("Error generating usage: %s", shown.message().c_str());
     }
-    return 2;
   }
-  return 1;
+  return err;
 }
 
 std::ostream& KtPlugin::Out() { return ui_ ? ui_->Writer() : std::cout; }
 
 void KtPlugin::commandNotFound(cli::Context& ctx, const std::string& word) {
-  *err_ << "Command not found: '" << Trim(ctx.FullName() + " " + word) << "'\n\n";
+  *err_ << "Command not found: '" << base::TrimSpace(ctx.FullName() + " " + word) << "'\n\n";
   err_->flush();
   if (base::Error e = ctx.ShowHelp(); !e.ok()) {
     *err_ << "No help topic for '" << word << "'\n";
-    throw base::FatalError("3");
+    no_help_topic_ = true;
   }
 }
 

@@ -4,10 +4,14 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/environment.h"
+#include "base/error.h"
 #include "cli/context.h"
+#include "plugin/commands/factory.h"
 #include "sdk/plugin/protocol.h"
 #include "sdk/terminal/ui.h"
 
@@ -15,25 +19,36 @@ namespace plugin {
 
 class KtPlugin : public sdk::plugin::Plugin {
  public:
-  /// A plug-in that makes its terminal UI on the standard streams at its first run.
-  KtPlugin() = default;
-  /// A plug-in that uses `ui` and writes parser diagnostics to `err` (tests).
-  KtPlugin(std::shared_ptr<sdk::terminal::UI> ui, std::ostream& err)
-      : ui_(std::move(ui)), err_(&err) {}
+  /// A plug-in reading `env` (which must outlive it) that makes its terminal UI on the standard
+  /// streams when it first needs one.
+  explicit KtPlugin(const base::Environment& env) : env_(env) {}
+  /// A plug-in reading `env` that uses `ui` and writes parser diagnostics to `err` (tests).
+  KtPlugin(const base::Environment& env, std::shared_ptr<sdk::terminal::UI> ui, std::ostream& err)
+      : env_(env), ui_(std::move(ui)), err_(&err) {}
 
+  /// "zendel", known without building any metadata.
+  std::string Name() override;
   sdk::plugin::PluginMetadata GetMetadata() override;
   int Run(std::shared_ptr<sdk::plugin::PluginContext> context,
           const std::vector<std::string>& args) override;
 
  private:
   void init(std::shared_ptr<sdk::plugin::PluginContext> context);
-  int run(const std::vector<std::string>& args);
+  base::Error run(const std::vector<std::string>& args);
   void commandNotFound(cli::Context& ctx, const std::string& word);
+  // What the commands get; made once per context.
+  const commands::Factory& factory();
+  // Reports a fatal stop caught by the outermost handler of a run and returns it as an error.
+  base::Error fatalStop(const std::string& message);
   std::ostream& Out();
 
+  const base::Environment& env_;
   std::shared_ptr<sdk::terminal::UI> ui_;
   std::shared_ptr<sdk::plugin::PluginContext> context_;
+  std::optional<commands::Factory> factory_;
   std::ostream* err_ = &std::cerr;
+  // Set when the help for an unknown command word could not be shown.
+  bool no_help_topic_ = false;
 };
 
 /// The one-line human-readable metadata ("metadata" argument).

@@ -1,7 +1,6 @@
 #include "plugin/update_check.h"
 
 #include <chrono>
-#include <cstdlib>
 
 #include "base/timestamp.h"
 #include "json/codec.h"
@@ -35,19 +34,19 @@ struct Keys {
   const char* informed;
 };
 
-std::string RepositoryAddress(bool staging) {
-  const char* override_address = std::getenv(settings::kPluginRepositoryOverrideEnv.data());
-  std::string base = override_address != nullptr && *override_address != '\0'
-                         ? override_address
-                         : std::string(staging ? settings::kPluginRepositoryStage
-                                               : settings::kPluginRepositoryProd);
+std::string RepositoryAddress(const base::Environment& env, bool staging) {
+  std::string base = env.Get(settings::kPluginRepositoryOverrideEnv);
+  if (base.empty()) {
+    base = staging ? settings::kPluginRepositoryStage : settings::kPluginRepositoryProd;
+  }
   return base + std::string(settings::kPluginListPath);
 }
 
-sdk::VersionType Lookup(sdk::plugin::PluginContext& context, const Keys& keys, bool staging) {
+sdk::VersionType Lookup(sdk::plugin::PluginContext& context, const base::Environment& env,
+                        const base::Clock& clock, const Keys& keys, bool staging) {
   auto& trace = sdk::trace::Logger();
   sdk::rest::DefaultHTTPClient().SetTimeLimit(std::chrono::seconds(3));
-  std::string address = RepositoryAddress(staging);
+  std::string address = RepositoryAddress(env, staging);
   trace.Printf("calling plugin list endpoint: %s", address.c_str());
 
   json::List<Release> releases;
@@ -61,29 +60,31 @@ sdk::VersionType Lookup(sdk::plugin::PluginContext& context, const Keys& keys, b
   if (!version) return {};
   auto& config = context.PluginConfig();
   config.Set(keys.version, text);
-  config.Set(keys.checked, base::Timestamp::Now().RFC3339Seconds());
+  config.Set(keys.checked, base::Timestamp::FromUnix(clock.now()).Local().RFC3339Seconds());
   config.Set(keys.informed, "");
   return *version;
 }
 
 }  // namespace
 
-sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context, bool staging) {
+sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context,
+                                        const base::Environment& env, const base::Clock& clock,
+                                        bool staging) {
   const Keys keys = staging ? Keys{"latest-stage-version", "latest-stage-version-checked",
                                    "latest-stage-version-informed"}
                             : Keys{"latest-prod-version", "latest-prod-version-checked",
                                    "latest-prod-version-informed"};
   auto& trace = sdk::trace::Logger();
   auto& config = context.PluginConfig();
-  std::string cached = commands::cliutils::GetConfigWithDefault(keys.version, "", config);
-  std::string checked = commands::cliutils::GetConfigWithDefault(keys.checked, "", config);
+  std::string cached = commands::cliutils::GetConfigWithDefault(keys.version, "", config, env);
+  std::string checked = commands::cliutils::GetConfigWithDefault(keys.checked, "", config, env);
 
   sdk::VersionType result;
   bool from_cache = false;
   if (!cached.empty() && !checked.empty()) {
     trace.Printf("Located cached latest version: %s @ %s", cached.c_str(), checked.c_str());
     if (auto when = base::Timestamp::ParseRFC3339(checked)) {
-      int64_t elapsed = base::Timestamp::Now().Unix() - when->Unix();
+      int64_t elapsed = clock.now() - when->Unix();
       trace.Printf("Last cache check %lld.  Threshold is %lld", static_cast<long long>(elapsed),
                    static_cast<long long>(kThresholdSeconds));
       if (elapsed < kThresholdSeconds) {
@@ -95,16 +96,17 @@ sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context, boo
       }
     }
   }
-  if (!from_cache) result = Lookup(context, keys, staging);
+  if (!from_cache) result = Lookup(context, env, clock, keys, staging);
   trace.Printf("latest %s version is %s", staging ? "stage" : "prod",
                FormatVersion(result).c_str());
   return result;
 }
 
-void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui) {
+void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+                        const base::Environment& env, const base::Clock& clock) {
   bool prod = commands::cliutils::IsProd(context);
   sdk::VersionType current = mustGetVersion();
-  sdk::VersionType latest = getLatestPluginVersion(context, !prod);
+  sdk::VersionType latest = getLatestPluginVersion(context, env, clock, !prod);
   if (!VersionLess(current, latest)) return;
   std::string command =
       prod ? "skyctl plugin update kintra" : "skyctl plugin update kintra -r stage";

@@ -1,22 +1,21 @@
 #include "sdk/env.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace sdk {
 
-std::string Env::Get() const {
+std::string Env::Get(const base::Environment& env) const {
   for (const auto& name : names_) {
-    const char* value = std::getenv(name.c_str());
-    if (value != nullptr && *value != '\0') return value;
+    std::optional<std::string> value = env.Lookup(name);
+    if (value && !value->empty()) return *value;
   }
   return "";
 }
 
-base::Error Env::Set(const std::string& value) const {
+base::Error Env::Set(base::Environment& env, const std::string& value) const {
   for (const auto& name : names_) {
-    if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+    if (!env.Set(name, value)) {
       return base::Error::New("setenv " + name + ": " + std::strerror(errno));
     }
   }

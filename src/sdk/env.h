@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/environment.h"
 #include "base/error.h"
 
 namespace sdk {
@@ -15,10 +16,10 @@ class Env {
   /// A setting known under `names`, the preferred name first.
   explicit Env(std::vector<std::string> names) : names_(std::move(names)) {}
 
-  /// The value of the first name whose value is non-empty; "" when none is.
-  std::string Get() const;
-  /// Sets every name to `value`, stopping at (and returning) the first failure.
-  base::Error Set(const std::string& value) const;
+  /// The value of the first name whose value is non-empty in `env`; "" when none is.
+  std::string Get(const base::Environment& env) const;
+  /// Sets every name to `value` in `env`, stopping at (and returning) the first failure.
+  base::Error Set(base::Environment& env, const std::string& value) const;
   /// The names, preferred first.
   const std::vector<std::string>& Names() const { return names_; }
 

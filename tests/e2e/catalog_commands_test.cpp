@@ -1,4 +1,6 @@
-// `catalog list`, `get`, `create` and `delete` against the stand-in services.
+// `catalog list`, `get`, `create` and `delete` through the executable against the stand-in
+// services: the wiring from the host's environment and files to the services and back. The
+// commands' own cases are tested in-process (tests/plugin/commands).
 
 #include <nlohmann/json.hpp>
 
@@ -31,19 +33,6 @@ TEST_F(CatalogCommandsTest, ListShowsATableWithOkAndSendsTheFixedHeaders) {
   EXPECT_EQ(q.Header("Pragma"), "");
 }
 
-TEST_F(CatalogCommandsTest, ListAsJsonWritesTheRecordsOnly) {
-  auto r = Run({"list", "--output", "JSON"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto doc = nlohmann::json::parse(r.out);
-  ASSERT_EQ(doc.size(), 4u);
-  EXPECT_EQ(doc[0]["label"], "Dev Catalog");
-  EXPECT_EQ(r.out.substr(0, 10), "[\n    {\n  ");
-  EXPECT_EQ(r.out.back(), ']');
-  EXPECT_EQ(r.out.find("OK"), std::string::npos);
-  // Any other value is the table.
-  EXPECT_NE(Run({"list", "--output", "yaml"}).out.find("OK\n"), std::string::npos);
-}
-
 TEST_F(CatalogCommandsTest, GetShowsTheCatalogTreeByCaseInsensitiveName) {
   auto r = Run({"get", "--catalog", "dev CATALOG"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -57,41 +46,6 @@ TEST_F(CatalogCommandsTest, GetShowsTheCatalogTreeByCaseInsensitiveName) {
   auto unicode = Run({"get", "--catalog", "équipe données – zürich"});
   EXPECT_EQ(unicode.status, 0) << unicode.err;
   EXPECT_NE(unicode.out.find("Jupyter Notebook Server"), std::string::npos);
-}
-
-TEST_F(CatalogCommandsTest, GetAsJsonSendsNoOfferingsRequest) {
-  auto r = Run({"get", "--catalog", "Dev Catalog", "--output", "json"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto doc = nlohmann::json::parse(r.out);
-  EXPECT_EQ(doc["label"], "Dev Catalog");
-  EXPECT_FALSE(doc.contains("offerings"));
-  for (const auto& q : ServiceRequests()) EXPECT_EQ(q.path.find("/offerings"), std::string::npos);
-}
-
-TEST_F(CatalogCommandsTest, GetOfAMissingCatalog) {
-  auto json = Run({"get", "--catalog", "No Such Catalog", "--output", "json"});
-  EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out, "{}");
-  auto table = Run({"get", "--catalog", "No Such Catalog"});
-  EXPECT_EQ(table.status, 1);
-  EXPECT_NE(table.err.find("FAILED\nCould not find the catalog specified."), std::string::npos);
-  auto none = Run({"get"});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_NE(
-      none.err.find("If not targeting the public catalog, you must provide the --catalog flag"),
-      std::string::npos);
-}
-
-TEST_F(CatalogCommandsTest, GetPublicAsksForThePublicOfferings) {
-  auto r = Run({"get", "--public", "--catalog", "ignored", "--output", "json"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto doc = nlohmann::json::parse(r.out);
-  EXPECT_EQ(doc["label"], "Public Catalog");
-  EXPECT_EQ(doc["short_description"], "Public Catalog");
-  auto requests = ServiceRequests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].path, "/api/v1-beta/offerings");
-  EXPECT_EQ(requests[0].query, "catalog=&select=public&digest=true");
 }
 
 TEST_F(CatalogCommandsTest, CreateSendsTheLabelGroupAndDescription) {
@@ -108,24 +62,6 @@ TEST_F(CatalogCommandsTest, CreateSendsTheLabelGroupAndDescription) {
   EXPECT_EQ(post->body, R"({"label":"Team \u003cBeta\u003e \u0026 Co","resource_group_id":")" +
                             server_.Data().User.ResourceGroupID + R"(","short_description":""})");
   EXPECT_NE(Run({"list"}).out.find("Team <Beta> & Co"), std::string::npos);
-}
-
-TEST_F(CatalogCommandsTest, CreateNeedsAResourceGroupAndAName) {
-  auto missing = Run({"create"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("You must provide a catalog name, using the flag --name."),
-            std::string::npos);
-  // Without a targeted resource group nothing is sent.
-  std::string config = testutil::ReadFile(ConfigPath());
-  auto doc = nlohmann::json::parse(config);
-  doc["ResourceGroup"] = {
-      {"GUID", ""}, {"Name", ""}, {"State", ""}, {"Default", false}, {"QuotaID", ""}};
-  testutil::WriteFile(ConfigPath(), doc.dump());
-  server_.ClearRequests();
-  auto r = Run({"create", "--name", "x"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Resource group required."), std::string::npos);
-  EXPECT_TRUE(ServiceRequests().empty());
 }
 
 TEST_F(CatalogCommandsTest, DeleteChecksTheRightAndAcceptsAPositionalName) {

@@ -21,7 +21,13 @@ class E2ETest : public ::testing::Test {
   testutil::ProcessResult Zendel(const std::vector<std::string>& args,
                                  const std::string& ns = "catalog",
                                  std::map<std::string, std::optional<std::string>> env = {}) {
-    testutil::ProcessOptions options;
+    return ZendelWith(args, ns, std::move(env), {});
+  }
+
+  /// As Zendel, with further process options (closed streams, time limit).
+  testutil::ProcessResult ZendelWith(const std::vector<std::string>& args, const std::string& ns,
+                                     std::map<std::string, std::optional<std::string>> env,
+                                     testutil::ProcessOptions options) {
     options.env = {
         {"SKYCTL_CONFIG_HOME", home_.path().string()},
         {"HOME", home_.path().string()},

@@ -24,7 +24,7 @@ class UpdateCheckTest : public ::testing::Test {
   }
 
   std::unique_ptr<sdk::plugin::PluginContext> Context() {
-    return sdk::plugin::InitPluginContext("zendel");
+    return sdk::plugin::InitPluginContext("zendel", env_);
   }
 
   void Cache(const std::string& version, const std::string& checked) {
@@ -38,19 +38,18 @@ class UpdateCheckTest : public ::testing::Test {
     std::ostringstream out, err;
     sdk::terminal::terminalUI ui(in, out, err);
     auto context = Context();
-    CheckPluginVersion(*context, ui);
+    CheckPluginVersion(*context, ui, env_, base::Clock::System());
     return out.str();
   }
 
   testutil::TempDir home_;
-  testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", home_.path().string()};
-  testutil::ScopedEnv beta_{"KT_BETA_VERSION", std::nullopt};
   std::string answer_ = R"([{"version":"0.7.1","updated":"2020-01-01T00:00:00Z"},
                             {"version":"0.7.10","updated":"2020-02-01T00:00:00Z"}])";
   testutil::LoopbackServer repo_{[this](const testutil::ReceivedRequest&) {
     return testutil::Reply{200, answer_};
   }};
-  testutil::ScopedEnv repo_env_{"ZENDEL_PLUGIN_REPOSITORY", repo_.url()};
+  base::MapEnvironment env_{{"SKYCTL_CONFIG_HOME", home_.path().string()},
+                            {"ZENDEL_PLUGIN_REPOSITORY", repo_.url()}};
 };
 
 TEST_F(UpdateCheckTest, FreshCacheAnswersWithoutARequest) {
@@ -95,16 +94,16 @@ TEST_F(UpdateCheckTest, StagingUsesItsOwnKeys) {
 
 TEST(UpdateCheckDownTest, RepositoryThatNeverAnswersCostsAtMostItsLimit) {
   testutil::TempDir home;
-  testutil::ScopedEnv config_home("SKYCTL_CONFIG_HOME", home.path().string());
   testutil::ScriptedServer silent(
       [](testutil::ScriptedConnection& c) { c.Hold(std::chrono::seconds(10)); });
-  testutil::ScopedEnv repo("ZENDEL_PLUGIN_REPOSITORY", silent.url());
+  base::MapEnvironment env(
+      {{"SKYCTL_CONFIG_HOME", home.path().string()}, {"ZENDEL_PLUGIN_REPOSITORY", silent.url()}});
   std::istringstream in;
   std::ostringstream out, err;
   sdk::terminal::terminalUI ui(in, out, err);
-  auto context = sdk::plugin::InitPluginContext("zendel");
+  auto context = sdk::plugin::InitPluginContext("zendel", env);
   auto start = std::chrono::steady_clock::now();
-  CheckPluginVersion(*context, ui);
+  CheckPluginVersion(*context, ui, env, base::Clock::System());
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, std::chrono::milliseconds(4500));
   EXPECT_EQ(out.str(), "");

@@ -2,33 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "support/test_util.h"
-
 namespace sdk {
 namespace {
 
 TEST(EnvTest, FirstNonEmptyNameWins) {
-  Env env({"ZENDEL_TEST_NEW", "ZENDEL_TEST_OLD"});
-  testutil::ScopedEnv fresh("ZENDEL_TEST_NEW", std::nullopt);
-  testutil::ScopedEnv old("ZENDEL_TEST_OLD", std::nullopt);
-  EXPECT_EQ(env.Get(), "");
-  setenv("ZENDEL_TEST_OLD", "old", 1);
-  EXPECT_EQ(env.Get(), "old");
-  setenv("ZENDEL_TEST_NEW", "", 1);
-  EXPECT_EQ(env.Get(), "old");
-  setenv("ZENDEL_TEST_NEW", "new", 1);
-  EXPECT_EQ(env.Get(), "new");
+  Env record({"ZENDEL_TEST_NEW", "ZENDEL_TEST_OLD"});
+  base::MapEnvironment env;
+  EXPECT_EQ(record.Get(env), "");
+  env.Set("ZENDEL_TEST_OLD", "old");
+  EXPECT_EQ(record.Get(env), "old");
+  env.Set("ZENDEL_TEST_NEW", "");
+  EXPECT_EQ(record.Get(env), "old");
+  env.Set("ZENDEL_TEST_NEW", "new");
+  EXPECT_EQ(record.Get(env), "new");
 }
 
-TEST(EnvTest, SetWritesEveryName) {
-  Env env({"ZENDEL_TEST_NEW", "ZENDEL_TEST_OLD"});
-  testutil::ScopedEnv fresh("ZENDEL_TEST_NEW", std::nullopt);
-  testutil::ScopedEnv old("ZENDEL_TEST_OLD", std::nullopt);
-  ASSERT_TRUE(env.Set("v").ok());
-  EXPECT_STREQ(std::getenv("ZENDEL_TEST_NEW"), "v");
-  EXPECT_STREQ(std::getenv("ZENDEL_TEST_OLD"), "v");
+TEST(EnvTest, SetWritesEveryNameAndStopsAtTheFirstFailure) {
+  base::MapEnvironment env;
+  ASSERT_TRUE(Env({"ZENDEL_TEST_NEW", "ZENDEL_TEST_OLD"}).Set(env, "v").ok());
+  EXPECT_EQ(env.Lookup("ZENDEL_TEST_NEW"), "v");
+  EXPECT_EQ(env.Lookup("ZENDEL_TEST_OLD"), "v");
+
+  base::Error err = Env({"A", "B=C", "D"}).Set(env, "w");
+  EXPECT_EQ(err.message().rfind("setenv B=C: ", 0), 0u) << err.message();
+  EXPECT_EQ(env.Lookup("A"), "w");
+  EXPECT_EQ(env.Lookup("D"), std::nullopt);
 }
 
 TEST(EnvTest, HostVariablesHaveCurrentNameFirst) {

@@ -49,6 +49,7 @@ ProcessResult RunProcess(const std::string& path, const std::vector<std::string>
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  for (int fd : options.closed_fds) posix_spawn_file_actions_addclose(&actions, fd);
   if (!options.working_dir.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
   }
@@ -133,7 +134,8 @@ ProcessResult RunProcess(const std::string& path, const std::vector<std::string>
   } else if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
-    result.status = 128 + WTERMSIG(status);
+    result.signal = WTERMSIG(status);
+    result.status = 128 + result.signal;
   }
   return result;
 }

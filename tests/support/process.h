@@ -13,6 +13,7 @@ namespace testutil {
 /// What a finished process left behind.
 struct ProcessResult {
   int status = -1;  // exit status; 128 + signal number when killed by a signal
+  int signal = 0;   // the signal that ended the process; 0 when it exited
   std::string out;
   std::string err;
 };
@@ -24,6 +25,8 @@ struct ProcessOptions {
   std::string stdin_text;
   std::string working_dir;
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  /// Standard streams (0, 1, 2) the process starts with closed.
+  std::vector<int> closed_fds;
 };
 
 /// Runs `path` with `args` (without the program name) and waits for it; a process that outlives

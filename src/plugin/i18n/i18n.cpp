@@ -18,9 +18,6 @@ TranslateFunc& Current() {
 std::string T(std::string_view id, const Data& data) { return Current()(id, data); }
 void SetT(TranslateFunc f) { Current() = std::move(f); }
 
-void Init() {
-  // Without a context the translator is English and consults no detector.
-  SetT(NewTranslator(std::nullopt, detection::OSLocaleDetector()));
-}
+void Init() { SetT(LoadLocale(sdk::i18n::ProcessStore(), sdk::i18n::EmbeddedAssets(), "en_US")); }
 
 }  // namespace plugin::i18n

@@ -4,23 +4,18 @@
 #include <cctype>
 
 #include "base/error.h"
+#include "base/strings.h"
 
 namespace plugin::i18n {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // A supported locale for the detected locale text ("fr-FR" -> fr_FR, "zh-TW" -> zh_Hant).
 std::optional<std::string> FromDetectedLocale(const std::string& detected) {
   std::string locale = detected;
   if (std::size_t dash = locale.find('-'); dash != std::string::npos) locale[dash] = '_';
-  locale = Lower(locale);
+  locale = base::AsciiLower(locale);
   for (std::string_view supported : kSupportedLocales) {
-    if (Lower(supported) == locale) return std::string(supported);
+    if (base::AsciiLower(supported) == locale) return std::string(supported);
   }
   if (locale == "zh_cn" || locale == "zh_sg") return "zh_Hans";
   if (locale == "zh_hk" || locale == "zh_tw") return "zh_Hant";
@@ -29,7 +24,7 @@ std::optional<std::string> FromDetectedLocale(const std::string& detected) {
 
 // The first supported locale of a two-letter language ("pt" -> pt_BR).
 std::optional<std::string> FromDetectedLanguage(const std::string& detected) {
-  std::string language = Lower(detected);
+  std::string language = base::AsciiLower(detected);
   if (language.size() != 2) return std::nullopt;
   for (std::string_view supported : kSupportedLocales) {
     if (supported.substr(0, 2) == language) return std::string(supported);

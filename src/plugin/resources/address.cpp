@@ -2,7 +2,6 @@
 
 #include <re2/re2.h>
 
-#include <cstdlib>
 #include <initializer_list>
 
 #include "settings/settings.h"
@@ -10,20 +9,11 @@
 namespace plugin::resources {
 namespace {
 
-// The first variable of `names` that is set and not empty, else "".
-std::string FirstEnv(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "";
-}
-
 // The address rules shared by both services.
-std::string BaseAddress(const sdk::plugin::PluginContext& context,
-                        std::initializer_list<const char*> env_names, std::string_view prod,
+std::string BaseAddress(const sdk::plugin::PluginContext& context, const base::Environment& env,
+                        std::initializer_list<std::string_view> env_names, std::string_view prod,
                         std::string_view test, std::string_view prefix) {
-  if (std::string env = FirstEnv(env_names); !env.empty()) return env;
+  if (std::string from_env = env.FirstNonEmpty(env_names); !from_env.empty()) return from_env;
   std::string cloud = context.CloudName();
   if (cloud == "nimbra") return std::string(prod);
   if (cloud == "staging") return std::string(test);
@@ -48,13 +38,15 @@ std::string RewriteHostPrefix(const std::string& api_endpoint, std::string_view 
   return out;
 }
 
-std::string GetKintraAPIEndpoint(const sdk::plugin::PluginContext& context) {
-  return BaseAddress(context, {"KINTRA_ENDPOINT"}, settings::kCatalogManagementProd,
+std::string GetKintraAPIEndpoint(const sdk::plugin::PluginContext& context,
+                                 const base::Environment& env) {
+  return BaseAddress(context, env, {"KINTRA_ENDPOINT"}, settings::kCatalogManagementProd,
                      settings::kCatalogManagementTest, settings::kCatalogManagementHostPrefix);
 }
 
-std::string GetGlobalCatalogAPIEndpoint(const sdk::plugin::PluginContext& context) {
-  return BaseAddress(context, {"GLOBAL_CATALOG_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"},
+std::string GetGlobalCatalogAPIEndpoint(const sdk::plugin::PluginContext& context,
+                                        const base::Environment& env) {
+  return BaseAddress(context, env, {"GLOBAL_CATALOG_ENDPOINT", "RESOURCE_CATALOG_ENDPOINT"},
                      settings::kGlobalCatalogProd, settings::kGlobalCatalogTest,
                      settings::kGlobalCatalogHostPrefix);
 }

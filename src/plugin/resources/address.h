@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/environment.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace plugin::resources {
@@ -13,13 +14,15 @@ namespace plugin::resources {
 /// port and path kept); a text without a full stop is returned unchanged.
 std::string RewriteHostPrefix(const std::string& api_endpoint, std::string_view prefix);
 
-/// Base address of the catalog-management service: KINTRA_ENDPOINT, else the address of the
-/// targeted cloud, else the API endpoint rewritten; empty when there is no API endpoint.
-std::string GetKintraAPIEndpoint(const sdk::plugin::PluginContext& context);
+/// Base address of the catalog-management service: KINTRA_ENDPOINT of `env`, else the address of
+/// the targeted cloud, else the API endpoint rewritten; empty when there is no API endpoint.
+std::string GetKintraAPIEndpoint(const sdk::plugin::PluginContext& context,
+                                 const base::Environment& env);
 
 /// Base address of the global catalog service: GLOBAL_CATALOG_ENDPOINT or
 /// RESOURCE_CATALOG_ENDPOINT, else the address of the targeted cloud, else the API endpoint
 /// rewritten; empty when there is no API endpoint.
-std::string GetGlobalCatalogAPIEndpoint(const sdk::plugin::PluginContext& context);
+std::string GetGlobalCatalogAPIEndpoint(const sdk::plugin::PluginContext& context,
+                                        const base::Environment& env);
 
 }  // namespace plugin::resources

@@ -1,7 +1,6 @@
 #include "plugin/resources/endpoint.h"
 
 #include "plugin/commands/cliutils/config.h"
-#include "plugin/commands/cliutils/runner.h"
 #include "plugin/resources/address.h"
 #include "sdk/rest/url.h"
 
@@ -18,10 +17,11 @@ constexpr int64_t kMaxTimeoutSeconds = 2'000'000;
 constexpr std::chrono::seconds kDefaultKeepAlive{15};
 
 // The endpoint every command starts from; no service is contacted.
-KintraEndpoint BaseEndpoint(sdk::plugin::PluginContext& context) {
+KintraEndpoint BaseEndpoint(sdk::plugin::PluginContext& context, const base::Environment& env) {
   KintraEndpoint e;
+  e.Env = &env;
   e.AccessToken = context.IAMToken();
-  e.BaseURLPath = GetKintraAPIEndpoint(context);
+  e.BaseURLPath = GetKintraAPIEndpoint(context, env);
   e.APIVersion = kAPIVersion;
   e.RefreshToken = context.IAMRefreshToken();
   e.AccountID = context.CurrentAccount().GUID;
@@ -73,7 +73,7 @@ sdk::rest::Client& Endpoint::client() {
   if (!restClient) {
     transport_ = http_client;
     if (!transport_) {
-      auto options = ClientOptions(commands::cliutils::GetResourceTimeout());
+      auto options = ClientOptions(commands::cliutils::GetResourceTimeout(*Env));
       options.ca_bundle = ca_bundle;
       transport_ = std::make_shared<sdk::rest::CurlHttpClient>(std::move(options));
     }
@@ -89,24 +89,22 @@ std::string Endpoint::getBaseURL() const {
   return url ? url->String() : BaseURLPath;
 }
 
-KintraEndpoint GetKintraEndpointWithValidator(cli::Context& ctx,
+KintraEndpoint GetKintraEndpointWithValidator(sdk::plugin::PluginContext& context,
+                                              const base::Environment& env,
                                               const commands::kintra::EndpointValidator* validator,
                                               std::vector<EndpointOpt> opts) {
-  const commands::kintra::EndpointValidator& v =
-      validator != nullptr ? *validator : commands::kintra::DefaultValidator();
-  sdk::plugin::PluginContext& context = commands::cliutils::GetPluginContext(ctx);
-  std::string configured =
-      commands::cliutils::GetConfigWithDefault("api-kt-endpoint", "", context.PluginConfig());
-  if (v.IsGlobal(configured)) return GetGlobalEndpoint(ctx);
-  KintraEndpoint e = BaseEndpoint(context);
+  if (commands::cliutils::IsGlobalEndpoint(context, env, validator)) {
+    return GetGlobalEndpoint(context, env);
+  }
+  KintraEndpoint e = BaseEndpoint(context, env);
   e.Opts = std::move(opts);
   return e;
 }
 
-KintraEndpoint GetGlobalEndpoint(cli::Context& ctx) {
-  sdk::plugin::PluginContext& context = commands::cliutils::GetPluginContext(ctx);
-  KintraEndpoint e = BaseEndpoint(context);
-  e.BaseURLPath = GetKintraAPIEndpoint(context);
+KintraEndpoint GetGlobalEndpoint(sdk::plugin::PluginContext& context,
+                                 const base::Environment& env) {
+  KintraEndpoint e = BaseEndpoint(context, env);
+  e.BaseURLPath = GetKintraAPIEndpoint(context, env);
   return e;
 }
 

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/environment.h"
 #include "base/error.h"
-#include "cli/context.h"
 #include "json/codec.h"
 #include "plugin/commands/kintra/validator.h"
 #include "plugin/models/account.h"
@@ -95,10 +96,10 @@ class Endpoint {
   std::shared_ptr<sdk::rest::HttpClient> http_client;
   /// When not empty, the PEM file of CA certificates the endpoint's own client trusts.
   std::string ca_bundle;
-  /// Seconds since 1970 for the token check; the system clock when unset (a test seam).
-  std::function<int64_t()> now;
-  /// The wait after a token refresh; a real sleep when unset (a test seam).
-  std::function<void(std::chrono::seconds)> sleep;
+  /// The time of the token check and the wait after a token refresh.
+  base::Clock clock = base::Clock::System();
+  /// Where the service addresses and settings are read from; must outlive the endpoint.
+  const base::Environment* Env = &base::ProcessEnvironment();
 
   /// The endpoint's REST client, made on first use; applies the options first.
   sdk::rest::Client& client();
@@ -265,14 +266,16 @@ class KintraEndpoint : public Endpoint {
                                 const std::optional<std::string>& body) const;
 };
 
-/// A new endpoint for the command: the global one when the configured "api-kt-endpoint" is a
-/// global deployment (then without options), else one carrying `opts`. A null validator means
-/// the default one. No service is contacted.
-KintraEndpoint GetKintraEndpointWithValidator(cli::Context& ctx,
+/// A new endpoint over the plug-in context: the global one when the configured
+/// "api-kt-endpoint" is a global deployment (then without options), else one carrying `opts`.
+/// A null validator means the default one. Addresses and settings are read from `env`, which
+/// must outlive the endpoint, as must the context. No service is contacted.
+KintraEndpoint GetKintraEndpointWithValidator(sdk::plugin::PluginContext& context,
+                                              const base::Environment& env,
                                               const commands::kintra::EndpointValidator* validator,
                                               std::vector<EndpointOpt> opts = {});
 
-/// A new endpoint without options.
-KintraEndpoint GetGlobalEndpoint(cli::Context& ctx);
+/// A new endpoint over the plug-in context without options.
+KintraEndpoint GetGlobalEndpoint(sdk::plugin::PluginContext& context, const base::Environment& env);
 
 }  // namespace plugin::resources

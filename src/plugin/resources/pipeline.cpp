@@ -48,7 +48,7 @@ sdk::rest::Request KintraEndpoint::newRequest(const std::string& base, const std
   request.Set("X-Auth-Resource-Account", AccountID);
   request.Set("X-Auth-Resource-Group", ResourceGroup);
   request.Set("Accept", "application/json");
-  if (!sdk::EnvTrace().Get().empty()) request.Set("Pragma", kPragma);
+  if (!sdk::EnvTrace().Get(*Env).empty()) request.Set("Pragma", kPragma);
   if (body) request.Body(*body);
   return request;
 }
@@ -61,7 +61,7 @@ base::Result<sdk::rest::HttpResponse> KintraEndpoint::makeRequestWithHeaders(
   if (auto e = refreshIAMTokenIfNeeded(); !e.ok()) return base::Fail(e);
   if (auto e = refreshIAMTokenIfNeeded(); !e.ok()) return base::Fail(e);
   sdk::rest::Request request =
-      newRequest(GetKintraAPIEndpoint(*PluginContext), method, path, headers, body);
+      newRequest(GetKintraAPIEndpoint(*PluginContext, *Env), method, path, headers, body);
   sdk::trace::Logger().Printf("Request URL %s %s%s", method.c_str(), getBaseURL().c_str(),
                               path.c_str());
   return doRequest(request, result);
@@ -73,7 +73,7 @@ base::Result<sdk::rest::HttpResponse> KintraEndpoint::makeGCRequest(
   RequireContext(*this);
   if (AccessToken.empty()) return base::Fail(errors::ErrNotLoggedIn());
   if (auto e = refreshIAMTokenIfNeeded(); !e.ok()) return base::Fail(e);
-  const std::string base = GetGlobalCatalogAPIEndpoint(*PluginContext);
+  const std::string base = GetGlobalCatalogAPIEndpoint(*PluginContext, *Env);
   sdk::rest::Request request = newRequest(base, method, path, nullptr, body);
   sdk::trace::Logger().Printf("Request URL %s %s%s", method.c_str(), base.c_str(), path.c_str());
   return doRequest(request, result);

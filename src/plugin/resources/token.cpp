@@ -1,7 +1,6 @@
 #include "plugin/resources/token.h"
 
 #include <chrono>
-#include <thread>
 
 #include "plugin/resources/endpoint.h"
 #include "sdk/trace/logger.h"
@@ -19,11 +18,7 @@ base::Error Endpoint::refreshIAMTokenIfNeeded() {
   // An unreadable token goes out unchanged; the service judges it.
   auto claims = parseJWTToken(PluginContext->IAMToken());
   if (!claims) return {};
-  int64_t current = now ? now()
-                        : std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-  if (!IsTokenStale(*claims, current)) return {};
+  if (!IsTokenStale(*claims, clock.now())) return {};
 
   trace.Println("The IAM token is expired, attempting to refresh");
   auto refreshed = PluginContext->RefreshIAMToken();
@@ -35,11 +30,7 @@ base::Error Endpoint::refreshIAMTokenIfNeeded() {
   AccessToken = *refreshed;
   trace.Println("Sleeping for a moment to allow token issue time to become valid");
   // Lets the issue time of the new token, which may lie in this very second, become valid.
-  if (sleep) {
-    sleep(std::chrono::seconds(1));
-  } else {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-  }
+  clock.sleep(std::chrono::seconds(1));
   return {};
 }
 

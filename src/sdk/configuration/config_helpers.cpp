@@ -25,15 +25,15 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string HomeDir() {
-  std::string home = EnvHome().Get();
+std::string HomeDir(const base::Environment& env) {
+  std::string home = EnvHome().Get(env);
   if (!home.empty()) return home;
-  return UserHomeDir();
+  return UserHomeDir(env);
 }
 
-std::string UserHomeDir() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
+std::string UserHomeDir(const base::Environment& env) {
+  std::string home = env.Get("HOME");
+  if (!home.empty()) return home;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
   struct passwd entry;
@@ -45,24 +45,30 @@ std::string UserHomeDir() {
   return "";
 }
 
-std::string ConfigDir() {
-  std::string dir = EnvConfigHome().Get();
+std::string ConfigDir(const base::Environment& env) {
+  std::string dir = EnvConfigHome().Get(env);
   if (!dir.empty()) return dir;
-  std::string home = HomeDir();
+  std::string home = HomeDir(env);
   std::string current = Join(home, kConfigDirName);
   if (FileExists(current)) return current;
   return Join(home, kOldConfigDirName);
 }
 
-std::string ConfigFilePath() { return Join(ConfigDir(), "config.json"); }
+std::string ConfigFilePath(const base::Environment& env) {
+  return Join(ConfigDir(env), "config.json");
+}
 
-std::string CFConfigDir() { return Join(ConfigDir(), ".cf"); }
+std::string CFConfigDir(const base::Environment& env) { return Join(ConfigDir(env), ".cf"); }
 
-std::string CFConfigFilePath() { return Join(CFConfigDir(), "config.json"); }
+std::string CFConfigFilePath(const base::Environment& env) {
+  return Join(CFConfigDir(env), "config.json");
+}
 
-std::string PluginRepoDir() { return Join(ConfigDir(), "plugins"); }
+std::string PluginRepoDir(const base::Environment& env) { return Join(ConfigDir(env), "plugins"); }
 
-std::string PluginDir(const std::string& name) { return Join(PluginRepoDir(), name); }
+std::string PluginDir(const base::Environment& env, const std::string& name) {
+  return Join(PluginRepoDir(env), name);
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;

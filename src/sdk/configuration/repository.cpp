@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/strings.h"
 #include "sdk/configuration/config_helpers.h"
 #include "sdk/configuration/token_info.h"
 
@@ -10,12 +11,6 @@ namespace sdk::configuration {
 namespace {
 
 using D = NBConfigData;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 }  // namespace
 
@@ -90,10 +85,10 @@ bool repository::IsSSLDisabled() const { return Get(&D::SSLDisabled); }
 std::string repository::Locale() const { return Get(&D::Locale); }
 
 std::optional<PluginRepo> repository::PluginRepo(const std::string& name) const {
-  const std::string wanted = Lower(name);
+  const std::string wanted = base::AsciiLower(name);
   return nb_->Read([&](const D& d) -> std::optional<configuration::PluginRepo> {
     for (const auto& repo : d.PluginRepos) {
-      if (Lower(repo.Name) == wanted) return repo;
+      if (base::AsciiLower(repo.Name) == wanted) return repo;
     }
     return std::nullopt;
   });
@@ -191,11 +186,11 @@ void repository::UnsetAPI() {
 }
 
 void repository::UnsetPluginRepo(const std::string& name) {
-  const std::string wanted = Lower(name);
+  const std::string wanted = base::AsciiLower(name);
   nb_->Write([&](D& d) {
-    auto it =
-        std::find_if(d.PluginRepos.begin(), d.PluginRepos.end(),
-                     [&](const configuration::PluginRepo& r) { return Lower(r.Name) == wanted; });
+    auto it = std::find_if(
+        d.PluginRepos.begin(), d.PluginRepos.end(),
+        [&](const configuration::PluginRepo& r) { return base::AsciiLower(r.Name) == wanted; });
     if (it != d.PluginRepos.end()) d.PluginRepos.erase(it);
   });
 }
@@ -221,9 +216,9 @@ std::string repository::UserEmail() const {
   return email.empty() ? cf_view_.UserEmail() : email;
 }
 
-std::unique_ptr<ReadWriter> NewCoreConfig(ErrorHandler on_error) {
-  return NewCoreConfigFromPersistor(std::make_unique<DiskPersistor>(CFConfigFilePath()),
-                                    std::make_unique<DiskPersistor>(ConfigFilePath()),
+std::unique_ptr<ReadWriter> NewCoreConfig(const base::Environment& env, ErrorHandler on_error) {
+  return NewCoreConfigFromPersistor(std::make_unique<DiskPersistor>(CFConfigFilePath(env)),
+                                    std::make_unique<DiskPersistor>(ConfigFilePath(env)),
                                     std::move(on_error));
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "base/environment.h"
 #include "sdk/configuration/cf_config.h"
 #include "sdk/configuration/persistor.h"
 #include "sdk/configuration/read_writer.h"
@@ -95,9 +96,9 @@ class repository : public ReadWriter {
   cfConfigWrapper cf_view_;
 };
 
-/// The host configuration of the files at ConfigFilePath and CFConfigFilePath; `on_error`
-/// receives every load and save error.
-std::unique_ptr<ReadWriter> NewCoreConfig(ErrorHandler on_error);
+/// The host configuration of the files at ConfigFilePath and CFConfigFilePath of `env`;
+/// `on_error` receives every load and save error.
+std::unique_ptr<ReadWriter> NewCoreConfig(const base::Environment& env, ErrorHandler on_error);
 
 /// The host configuration over two given persistors, the Cloud Foundry file's first. Nothing is
 /// read here; a Cloud Foundry store that does not exist yet starts with the community repository.

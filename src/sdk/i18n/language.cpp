@@ -5,19 +5,12 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/strings.h"
+
 namespace sdk::i18n {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::string NormalizeTag(std::string_view tag) {
-  std::string out(Trim(tag));
+  std::string out(base::TrimSpace(tag));
   for (char& c : out) {
     c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }

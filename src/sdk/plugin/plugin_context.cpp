@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -59,13 +58,15 @@ base::Result<std::string> cfConfigWrapper::RefreshUAAToken() {
 
 pluginContext::pluginContext(std::string plugin_path,
                              std::unique_ptr<configuration::ReadWriter> config,
-                             std::shared_ptr<TokenRefresher> refresher)
+                             std::shared_ptr<TokenRefresher> refresher,
+                             const base::Environment& env)
     : plugin_path_(std::move(plugin_path)),
       config_(std::move(config)),
       plugin_config_(std::make_unique<pluginConfig>(
           (std::filesystem::path(plugin_path_) / "config.json").string())),
       refresher_(std::move(refresher)),
-      cf_(config_->CFConfig(), refresher_) {}
+      cf_(config_->CFConfig(), refresher_),
+      env_(env) {}
 
 std::string pluginContext::APIEndpoint() const {
   if (compareVersion(config_->SDKVersion(), kFirstSDKWithAPIEndpoint) >= 0) {
@@ -74,18 +75,18 @@ std::string pluginContext::APIEndpoint() const {
   return config_->CFConfig().APIEndpoint();
 }
 
-std::string pluginContext::CLIName() const { return EnvCLI().Get(); }
+std::string pluginContext::CLIName() const { return EnvCLI().Get(env_); }
 
 std::string pluginContext::ColorEnabled() const {
-  std::string color = EnvColor().Get();
+  std::string color = EnvColor().Get(env_);
   return color.empty() ? config_->ColorEnabled() : color;
 }
 
-std::string pluginContext::CommandNamespace() const { return EnvPluginNamespace().Get(); }
+std::string pluginContext::CommandNamespace() const { return EnvPluginNamespace().Get(env_); }
 
 base::Result<std::string> pluginContext::RefreshIAMToken() {
-  const char* env = std::getenv(kIAMEndpointEnv);
-  std::string endpoint = env != nullptr && *env != '\0' ? env : config_->IAMEndpoint();
+  std::string endpoint = env_.Get(kIAMEndpointEnv);
+  if (endpoint.empty()) endpoint = config_->IAMEndpoint();
   if (endpoint.empty()) return base::Fail("IAM endpoint is not set");
   if (!refresher_) return base::Fail(kNoRefresher);
   auto token = refresher_->RefreshIAM(endpoint, config_->IAMRefreshToken());
@@ -97,22 +98,23 @@ base::Result<std::string> pluginContext::RefreshIAMToken() {
 }
 
 std::string pluginContext::Trace() const {
-  std::string trace = EnvTrace().Get();
+  std::string trace = EnvTrace().Get(env_);
   return trace.empty() ? config_->Trace() : trace;
 }
 
 std::unique_ptr<pluginContext> createPluginContext(
     const std::string& plugin_path, std::unique_ptr<configuration::ReadWriter> config,
-    std::shared_ptr<TokenRefresher> refresher) {
-  return std::make_unique<pluginContext>(plugin_path, std::move(config), std::move(refresher));
+    const base::Environment& env, std::shared_ptr<TokenRefresher> refresher) {
+  return std::make_unique<pluginContext>(plugin_path, std::move(config), std::move(refresher), env);
 }
 
 std::unique_ptr<PluginContext> InitPluginContext(const std::string& name,
+                                                 const base::Environment& env,
                                                  std::shared_ptr<TokenRefresher> refresher) {
-  auto config = configuration::NewCoreConfig([](const base::Error& err) {
+  auto config = configuration::NewCoreConfig(env, [](const base::Error& err) {
     throw base::FatalError("configuration error: " + err.message());
   });
-  return createPluginContext(configuration::PluginDir(name), std::move(config),
+  return createPluginContext(configuration::PluginDir(env, name), std::move(config), env,
                              std::move(refresher));
 }
 

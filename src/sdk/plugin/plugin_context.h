@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/environment.h"
 #include "base/error.h"
 #include "sdk/configuration/models.h"
 #include "sdk/configuration/read_writer.h"
@@ -195,9 +196,10 @@ class cfConfigWrapper : public CFContext {
 /// The PluginContext over a host configuration, for the plug-in at one directory.
 class pluginContext : public PluginContext {
  public:
-  /// A context for the plug-in at `plugin_path`; its store is `plugin_path`/config.json.
+  /// A context for the plug-in at `plugin_path`; its store is `plugin_path`/config.json. The
+  /// host's variables are read from `env`, which must outlive the context.
   pluginContext(std::string plugin_path, std::unique_ptr<configuration::ReadWriter> config,
-                std::shared_ptr<TokenRefresher> refresher);
+                std::shared_ptr<TokenRefresher> refresher, const base::Environment& env);
 
   /// PluginContext operations, described there.
   std::string APIEndpoint() const override;
@@ -244,18 +246,21 @@ class pluginContext : public PluginContext {
   std::unique_ptr<sdk::plugin::PluginConfig> plugin_config_;
   std::shared_ptr<TokenRefresher> refresher_;
   cfConfigWrapper cf_;
+  const base::Environment& env_;
 };
 
 /// The context for the plug-in at `plugin_path` over `config`; its store is created empty and
-/// loaded on first use. Without a refresher, token refreshes fail.
+/// loaded on first use. Without a refresher, token refreshes fail. `env` must outlive it.
 std::unique_ptr<pluginContext> createPluginContext(
     const std::string& plugin_path, std::unique_ptr<configuration::ReadWriter> config,
-    std::shared_ptr<TokenRefresher> refresher = nullptr);
+    const base::Environment& env, std::shared_ptr<TokenRefresher> refresher = nullptr);
 
-/// The context for the plug-in `name` over the host configuration files. A configuration file
-/// that cannot be read or written stops the process with "configuration error: <reason>".
+/// The context for the plug-in `name` over the host configuration files that `env` points to.
+/// A configuration file that cannot be read or written stops the process with
+/// "configuration error: <reason>". `env` must outlive the context.
 std::unique_ptr<PluginContext> InitPluginContext(
-    const std::string& name, std::shared_ptr<TokenRefresher> refresher = nullptr);
+    const std::string& name, const base::Environment& env,
+    std::shared_ptr<TokenRefresher> refresher = nullptr);
 
 /// Compares two dotted version texts part by part as decimal numbers (a missing or non-numeric
 /// part counts as 0): -1, 0 or 1.

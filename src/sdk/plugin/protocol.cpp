@@ -6,7 +6,8 @@
 
 namespace sdk::plugin {
 
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out) {
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out,
+                  const base::Environment& env) {
   if (args.size() == 1 && args[0] == "SendMetadata") {
     PluginMetadata metadata = plugin.GetMetadata();
     metadata.SDKVersion = kSDKVersion;
@@ -14,8 +15,8 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ost
     out.flush();
     return 0;
   }
-  PluginMetadata metadata = plugin.GetMetadata();
-  std::shared_ptr<PluginContext> context = InitPluginContext(metadata.Name, NewTokenRefresher());
+  std::shared_ptr<PluginContext> context =
+      InitPluginContext(plugin.Name(), env, NewTokenRefresher());
   sdk::i18n::SetT(sdk::i18n::Tfunc({context->Locale()}));
   return plugin.Run(std::move(context), args);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/environment.h"
 #include "sdk/plugin/metadata.h"
 #include "sdk/plugin/plugin_context.h"
 
@@ -16,6 +17,10 @@ namespace sdk::plugin {
 class Plugin {
  public:
   virtual ~Plugin() = default;
+  /// The plug-in's registered name. This default takes it from GetMetadata; a plug-in that knows
+  /// its name without building its metadata answers directly, so that a command run does not
+  /// build the whole command tree just to learn the name.
+  virtual std::string Name() { return GetMetadata().Name; }
   /// The plug-in's name, versions, namespaces and commands.
   virtual PluginMetadata GetMetadata() = 0;
   /// Runs one command line; returns the process's exit status.
@@ -23,8 +28,10 @@ class Plugin {
 };
 
 /// Answers the host: writes the metadata JSON for exactly {"SendMetadata"}, otherwise builds the
-/// plug-in context, sets the kit's language from it and runs the plug-in. Returns the exit
-/// status. Fatal stops outside the plug-in's run propagate to the caller.
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out);
+/// plug-in context over the host configuration that `env` points to (`env` must outlive the
+/// run), sets the kit's language from it and runs the plug-in. Returns the exit status. Fatal
+/// stops outside the plug-in's run propagate to the caller.
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out,
+                  const base::Environment& env);
 
 }  // namespace sdk::plugin

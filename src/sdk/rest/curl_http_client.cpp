@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/environment.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/curl_transfer.h"
 #include "sdk/rest/url.h"
@@ -44,11 +45,6 @@ bool IsLoopback(const std::string& host) {
     return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
   }
   return false;
-}
-
-std::string EnvValue(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
 }
 
 // Header values may not carry control bytes other than tab: a line break would start a forged
@@ -148,8 +144,7 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
   // Options are set afresh for every exchange; the connection cache survives resets.
   auto transfer = std::make_unique<CurlTransfer>(
       std::move(lock), lib, multi_, h, std::move(headers), prefix,
-      CurlTransferLimits{o.max_body_size, o.response_header_timeout, o.stall_timeout},
-      decode_gzip);
+      CurlTransferLimits{o.max_body_size, o.response_header_timeout, o.stall_timeout}, decode_gzip);
 
   CURLcode rc = transfer->SetUp();
   auto set = [&](CURLoption option, auto value) {
@@ -192,13 +187,15 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
   }
   if (!o.ca_bundle.empty()) set(CURLOPT_CAINFO, o.ca_bundle.c_str());
 
-  // Proxies: libcurl reads http_proxy, https_proxy, HTTPS_PROXY, ALL_PROXY and NO_PROXY itself;
-  // the upper-case HTTP_PROXY is honoured here, and loopback hosts are always reached directly.
+  // Proxies: libcurl reads http_proxy, https_proxy, HTTPS_PROXY, ALL_PROXY and NO_PROXY itself
+  // from the process environment; the upper-case HTTP_PROXY is honoured here, from the same
+  // environment, and loopback hosts are always reached directly.
   std::string http_proxy;
+  const base::Environment& env = base::ProcessEnvironment();
   if (IsLoopback(url->Hostname())) {
     set(CURLOPT_PROXY, "");
-  } else if (url->scheme == "http" && EnvValue("http_proxy").empty()) {
-    http_proxy = EnvValue("HTTP_PROXY");
+  } else if (url->scheme == "http" && env.Get("http_proxy").empty()) {
+    http_proxy = env.Get("HTTP_PROXY");
     if (!http_proxy.empty()) set(CURLOPT_PROXY, http_proxy.c_str());
   }
   if (rc != CURLE_OK) {

@@ -1,5 +1,10 @@
 #include "sdk/rest/curl_transfer.h"
 
+#include <cstdio>
+#include <exception>
+
+#include "base/strings.h"
+
 namespace sdk::rest {
 namespace {
 
@@ -11,15 +16,6 @@ constexpr int kPollMillis = 1000;
 // so a reply that arrives faster than it is decoded (a compressed one above all) is never
 // buffered whole.
 constexpr std::size_t kPieceSize = 256 << 10;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -34,9 +30,9 @@ bool CurlHeaderList::Append(const std::string& line) {
   return true;
 }
 
-CurlTransfer::CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib,
-                           CURLM* multi, CURL* easy, CurlHeaderList headers,
-                           std::string error_prefix, CurlTransferLimits limits, bool decode_gzip)
+CurlTransfer::CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib, CURLM* multi,
+                           CURL* easy, CurlHeaderList headers, std::string error_prefix,
+                           CurlTransferLimits limits, bool decode_gzip)
     : lock_(std::move(lock)),
       lib_(lib),
       multi_(multi),
@@ -119,8 +115,7 @@ void CurlTransfer::Pump() {
       Fail("transfer ended without a result");
       return;
     }
-    if (CURLMcode mc = lib_->multi_poll(multi_, nullptr, 0, kPollMillis, nullptr);
-        mc != CURLM_OK) {
+    if (CURLMcode mc = lib_->multi_poll(multi_, nullptr, 0, kPollMillis, nullptr); mc != CURLM_OK) {
       Fail(lib_->multi_strerror(mc));
       return;
     }
@@ -136,6 +131,9 @@ void CurlTransfer::Fail(std::string reason) {
 
 void CurlTransfer::Finish(CURLcode rc) {
   if (rc != CURLE_OK) {
+    if (callback_failure_[0] != '\0') {
+      return Fail(std::string("cannot read the reply: ") + callback_failure_);
+    }
     if (too_large_) return Fail("response body too large");
     if (header_timed_out_) return Fail("timeout awaiting response headers");
     if (stalled_) {
@@ -143,7 +141,7 @@ void CurlTransfer::Finish(CURLcode rc) {
                   std::to_string(limits_.stall_timeout.count()) + " ms");
     }
     std::string reason = lib_->easy_strerror(rc);
-    std::string_view detail = Trim(error_buffer_);
+    std::string_view detail = base::TrimSpace(error_buffer_);
     if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
     if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
     return Fail(reason);
@@ -183,42 +181,79 @@ void CurlTransfer::FillHead() {
   }
 }
 
-size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
+void CurlTransfer::NoteCallbackFailure(const char* what) noexcept {
+  std::snprintf(callback_failure_, sizeof callback_failure_, "%s", what);
+}
+
+size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* user) noexcept {
   auto* t = static_cast<CurlTransfer*>(user);
-  size_t n = size * count;
-  if (n > t->limits_.max_body - t->received_) {
-    t->too_large_ = true;
+  try {
+    return t->ReceiveBody(data, size * count);
+  } catch (const std::exception& e) {
+    t->NoteCallbackFailure(e.what());
+  } catch (...) {
+    t->NoteCallbackFailure("unexpected error");
+  }
+  return 0;  // stops the transfer
+}
+
+size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* t = static_cast<CurlTransfer*>(user);
+  try {
+    return t->ReceiveHeader(data, size * count);
+  } catch (const std::exception& e) {
+    t->NoteCallbackFailure(e.what());
+  } catch (...) {
+    t->NoteCallbackFailure("unexpected error");
+  }
+  return 0;  // stops the transfer
+}
+
+int CurlTransfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
+                             curl_off_t upload_now) noexcept {
+  auto* t = static_cast<CurlTransfer*>(user);
+  try {
+    return t->CheckProgress(upload_total, upload_now);
+  } catch (const std::exception& e) {
+    t->NoteCallbackFailure(e.what());
+  } catch (...) {
+    t->NoteCallbackFailure("unexpected error");
+  }
+  return 1;  // aborts the transfer
+}
+
+size_t CurlTransfer::ReceiveBody(char* data, size_t n) {
+  if (n > limits_.max_body - received_) {
+    too_large_ = true;
     return 0;  // stops the transfer
   }
-  if (!t->whole_ && t->chunk_.size() >= kPieceSize) {
-    t->paused_ = true;
+  if (!whole_ && chunk_.size() >= kPieceSize) {
+    paused_ = true;
     return CURL_WRITEFUNC_PAUSE;  // the same data comes again once resumed
   }
-  std::string& target = t->whole_ ? t->response_.body : t->chunk_;
-  if (t->whole_ && t->received_ == 0) {
+  std::string& target = whole_ ? response_.body : chunk_;
+  if (whole_ && received_ == 0) {
     // Size the buffer once from the announced length instead of growing it by doubling; the
     // announcement is only a hint, so a large one is not trusted.
     curl_off_t announced = -1;
-    t->lib_->easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    lib_->easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     constexpr curl_off_t kMaxHint = 64 << 20;
     if (announced > 0 && announced <= kMaxHint &&
-        static_cast<std::size_t>(announced) <= t->limits_.max_body) {
+        static_cast<std::size_t>(announced) <= limits_.max_body) {
       target.reserve(static_cast<std::size_t>(announced));
     }
   }
   target.append(data, n);
-  t->received_ += n;
-  t->last_activity_ = Clock::now();
+  received_ += n;
+  last_activity_ = Clock::now();
   return n;
 }
 
-size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<CurlTransfer*>(user);
-  size_t n = size * count;
-  t->header_seen_ = true;
-  t->last_activity_ = Clock::now();
-  HttpResponse& r = t->response_;
-  std::string_view line = Trim(std::string_view(data, n));
+size_t CurlTransfer::ReceiveHeader(char* data, size_t n) {
+  header_seen_ = true;
+  last_activity_ = Clock::now();
+  HttpResponse& r = response_;
+  std::string_view line = base::TrimSpace(std::string_view(data, n));
   if (line.starts_with("HTTP/")) {
     // A new status line: an interim reply (100 Continue) or a redirect starts over.
     r.header = Header();
@@ -227,43 +262,43 @@ size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* user)
     if (sp != std::string_view::npos) {
       std::string_view rest = line.substr(sp + 1);
       std::size_t sp2 = rest.find(' ');
-      if (sp2 != std::string_view::npos) r.status_text = std::string(Trim(rest.substr(sp2 + 1)));
+      if (sp2 != std::string_view::npos)
+        r.status_text = std::string(base::TrimSpace(rest.substr(sp2 + 1)));
     }
     return n;
   }
   std::size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return n;
-  r.header.Add(Trim(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1))));
+  r.header.Add(base::TrimSpace(line.substr(0, colon)),
+               std::string(base::TrimSpace(line.substr(colon + 1))));
   return n;
 }
 
 // Enforces the response-header time-out, which counts from the request being fully sent, and
 // the stall time-out, which counts from the last byte that moved once the connection is up.
 // libcurl calls this on every run of the transfer, so at least once per poll period.
-int CurlTransfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
-                             curl_off_t upload_now) {
-  auto* t = static_cast<CurlTransfer*>(user);
+int CurlTransfer::CheckProgress(curl_off_t upload_total, curl_off_t upload_now) {
   Clock::time_point now = Clock::now();
-  if (!t->last_activity_ || !t->sent_at_) {
+  if (!last_activity_ || !sent_at_) {
     curl_off_t pretransfer = 0;
-    t->lib_->easy_getinfo(t->easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    lib_->easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     if (pretransfer > 0) {
-      if (!t->last_activity_) t->last_activity_ = now;
-      if (!t->sent_at_ && upload_now >= upload_total) t->sent_at_ = now;
+      if (!last_activity_) last_activity_ = now;
+      if (!sent_at_ && upload_now >= upload_total) sent_at_ = now;
     }
   }
-  if (upload_now != t->uploaded_) {
-    t->uploaded_ = upload_now;
-    t->last_activity_ = now;
+  if (upload_now != uploaded_) {
+    uploaded_ = upload_now;
+    last_activity_ = now;
   }
-  if (t->limits_.header_timeout.count() > 0 && !t->header_seen_ && t->sent_at_ &&
-      now - *t->sent_at_ > t->limits_.header_timeout) {
-    t->header_timed_out_ = true;
+  if (limits_.header_timeout.count() > 0 && !header_seen_ && sent_at_ &&
+      now - *sent_at_ > limits_.header_timeout) {
+    header_timed_out_ = true;
     return 1;  // aborts the transfer
   }
-  if (t->limits_.stall_timeout.count() > 0 && t->last_activity_ &&
-      now - *t->last_activity_ > t->limits_.stall_timeout) {
-    t->stalled_ = true;
+  if (limits_.stall_timeout.count() > 0 && last_activity_ &&
+      now - *last_activity_ > limits_.stall_timeout) {
+    stalled_ = true;
     return 1;
   }
   return 0;

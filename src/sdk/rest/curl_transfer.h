@@ -4,6 +4,8 @@
 // a pump that runs the transfer until the next piece of the body has arrived. Single-threaded:
 // the body is pulled by whoever reads it, so nothing runs in the background.
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <cstddef>
 #include <mutex>
@@ -11,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <curl/curl.h>
 
 #include "base/error.h"
 #include "sdk/rest/curl_library.h"
@@ -58,9 +58,9 @@ class CurlTransfer : public HttpStream {
   /// A transfer on `easy` through `multi`, holding `lock` (the client's) until it is dropped.
   /// `error_prefix` starts every error text; `decode_gzip` says that libcurl was asked to
   /// decompress, so the reply's encoding and length headers no longer describe the body.
-  CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib, CURLM* multi,
-               CURL* easy, CurlHeaderList headers, std::string error_prefix,
-               CurlTransferLimits limits, bool decode_gzip);
+  CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary* lib, CURLM* multi, CURL* easy,
+               CurlHeaderList headers, std::string error_prefix, CurlTransferLimits limits,
+               bool decode_gzip);
   ~CurlTransfer() override;
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -84,10 +84,17 @@ class CurlTransfer : public HttpStream {
  private:
   using Clock = std::chrono::steady_clock;
 
-  static size_t OnBody(char* data, size_t size, size_t count, void* user);
-  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+  // The callbacks libcurl calls. An exception must not cross libcurl's C frames: each one
+  // stops the transfer instead, which then fails with the exception's text.
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept;
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept;
   static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
-                        curl_off_t upload_now);
+                        curl_off_t upload_now) noexcept;
+  size_t ReceiveBody(char* data, size_t n);
+  size_t ReceiveHeader(char* data, size_t n);
+  int CheckProgress(curl_off_t upload_total, curl_off_t upload_now);
+  // Keeps the text of an exception a callback caught (without allocating).
+  void NoteCallbackFailure(const char* what) noexcept;
 
   void Pump();
   void Finish(CURLcode rc);
@@ -103,6 +110,7 @@ class CurlTransfer : public HttpStream {
   CurlTransferLimits limits_;
   bool decode_gzip_;
   char error_buffer_[CURL_ERROR_SIZE] = {0};
+  char callback_failure_[128] = {0};  // set when a callback caught an exception
 
   bool whole_ = false;
   bool added_ = false;    // the handle is in the multi handle
@@ -111,7 +119,7 @@ class CurlTransfer : public HttpStream {
   bool paused_ = false;   // receiving waits until chunk_ has been read
   base::Error error_;
   HttpResponse response_;
-  std::string chunk_;     // the piece of the body received by the last pump (streaming)
+  std::string chunk_;  // the piece of the body received by the last pump (streaming)
   std::size_t received_ = 0;
 
   bool too_large_ = false;

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
+
+#include "sdk/env.h"
 
 namespace sdk::terminal {
 namespace {
@@ -13,15 +14,6 @@ constexpr char kEscape = '\x1b';
 
 // The colour library's global switch. Off until start-up decides.
 std::atomic<bool> colors_enabled{false};
-
-// The first non-empty of the current and the old colour variable.
-std::string ColorSetting() {
-  for (const char* name : {"SKYCTL_COLOR", "NIMBRA_COLOR"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return std::string();
-}
 
 std::string Wrap(std::string_view text, std::initializer_list<Attribute> attributes) {
   return Color(attributes).Sprint(text);
@@ -61,7 +53,9 @@ bool ColorsWanted(std::string_view setting, bool stdout_is_terminal) {
   return user_did_not_disable_color && (user_enabled_colors || stdout_is_terminal);
 }
 
-void InitColorSupport() { SetColorsEnabled(ColorsWanted(ColorSetting(), isatty(STDOUT_FILENO))); }
+void InitColorSupport(const base::Environment& env) {
+  SetColorsEnabled(ColorsWanted(EnvColor().Get(env), isatty(STDOUT_FILENO)));
+}
 
 std::string Colorize(std::string_view text, const Color& color) { return color.Sprint(text); }
 

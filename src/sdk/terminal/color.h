@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/environment.h"
+
 namespace sdk::terminal {
 
 /// A display attribute code, as written between ESC "[" and "m".
@@ -56,9 +58,9 @@ void SetColorsEnabled(bool enabled);
 /// The colour decision for a colour setting ("false" turns colour off, "true" forces it on,
 /// anything else leaves it to whether standard output is a terminal).
 bool ColorsWanted(std::string_view setting, bool stdout_is_terminal);
-/// Sets the colour switch from SKYCTL_COLOR (else NIMBRA_COLOR) and the terminal test of
-/// standard output. Called once at start-up.
-void InitColorSupport();
+/// Sets the colour switch from SKYCTL_COLOR (else NIMBRA_COLOR) of `env` and the terminal test
+/// of standard output. Called once at start-up.
+void InitColorSupport(const base::Environment& env);
 
 /// `text` in the given colour (unchanged when colours are off).
 std::string Colorize(std::string_view text, const Color& color);

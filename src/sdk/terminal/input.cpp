@@ -4,7 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
+#include "base/strings.h"
 
 namespace sdk::terminal {
 namespace {
@@ -21,16 +21,6 @@ extern "C" void RestoreTerminalAndExit(int /*signal*/) {
 
 base::Error ReadError(const std::istream& in) {
   return base::Error::New(in.eof() ? "EOF" : "read error");
-}
-
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string Trim(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
 }
 
 // Installs the restoring handlers for the life of one password read and undoes everything,
@@ -82,7 +72,7 @@ base::Result<std::string> ReadLine(std::istream& in) {
     if (c == '\n') break;
     line += c;
   }
-  return Trim(line);
+  return std::string(base::TrimSpace(line));
 }
 
 base::Result<std::string> ReadPassword(std::istream& in, int fd) {

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/strings.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/input.h"
@@ -39,11 +40,6 @@ static_assert(std::size(kDestinationTypeNames) == std::variant_size_v<Destinatio
 
 bool IsNull(const Destination& destination) {
   return std::visit([](auto* p) { return p == nullptr; }, destination);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Parses the whole text as a number of type N in base 10, with an optional "+" for signed
@@ -95,7 +91,7 @@ std::string ValueText(const V& value) {
 template <class V>
 base::Error Assign(const std::string& answer, V* destination) {
   if constexpr (std::is_same_v<V, bool>) {
-    const std::string lowered = Lower(answer);
+    const std::string lowered = base::AsciiLower(answer);
     if (lowered == "y" || lowered == "yes") {
       *destination = true;
     } else if (lowered == "n" || lowered == "no") {

@@ -8,17 +8,12 @@
 #include <cstring>
 #include <utility>
 
+#include "base/strings.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/terminal/format.h"
 
 namespace sdk::trace {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered;
-}
 
 // The process-wide printer; replaced only while the plug-in starts.
 struct Current {
@@ -84,7 +79,7 @@ void LineLogger::Write(std::string line) {
 }
 
 std::shared_ptr<Printer> NewLogger(std::string_view setting, std::ostream& err) {
-  const std::string lowered = Lower(setting);
+  const std::string lowered = base::AsciiLower(setting);
   if (lowered.empty() || lowered == "false") return std::make_shared<NullLogger>();
   if (lowered == "true") return std::make_shared<LineLogger>(err);
   return NewFileLogger(std::string(setting), err);

@@ -39,14 +39,14 @@ TEST_F(ResourcesAddressTest, BaseAddressRules) {
       {V(), V(), V(), "unknown", "", "", ""},
   };
   for (const Case& c : cases) {
-    testutil::ScopedEnv k("KINTRA_ENDPOINT", c.kintra_env);
-    testutil::ScopedEnv g("GLOBAL_CATALOG_ENDPOINT", c.global_env);
-    testutil::ScopedEnv r("RESOURCE_CATALOG_ENDPOINT", c.resource_env);
+    SetEnv("KINTRA_ENDPOINT", c.kintra_env);
+    SetEnv("GLOBAL_CATALOG_ENDPOINT", c.global_env);
+    SetEnv("RESOURCE_CATALOG_ENDPOINT", c.resource_env);
     cloud_name_ = c.cloud;
     api_endpoint_ = c.api;
     MakeContext();
-    EXPECT_EQ(GetKintraAPIEndpoint(*context_), c.kintra) << c.cloud << " " << c.api;
-    EXPECT_EQ(GetGlobalCatalogAPIEndpoint(*context_), c.global) << c.cloud << " " << c.api;
+    EXPECT_EQ(GetKintraAPIEndpoint(*context_, env_), c.kintra) << c.cloud << " " << c.api;
+    EXPECT_EQ(GetGlobalCatalogAPIEndpoint(*context_, env_), c.global) << c.cloud << " " << c.api;
   }
 }
 

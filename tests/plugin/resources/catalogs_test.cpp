@@ -18,37 +18,38 @@ TEST_F(ResourcesCatalogsTest, OperationsStatusesAndWrapping) {
   models::Enterprise enterprise;
   enterprise.ID = "ent-1";
   testing::ExpectOperationOutcomes(
-      e, {
-             {[](auto& e) { return ErrorOf(e.ListCatalogs()); }, "GET /api/v1-beta/catalogs", 200,
-              "error"},
-             {[](auto& e) { return ErrorOf(e.GetCatalog("my catalog")); },
-              "GET /api/v1-beta/catalogs/cat-1", 200, "error"},
-             {[](auto& e) { return e.CreateCatalog("L", "g", "d"); }, "POST /api/v1-beta/catalogs",
-              201, "error"},
-             {[](auto& e) { return e.DeleteCatalog("cat-1"); },
-              "DELETE /api/v1-beta/catalogs/cat-1", 200, "error"},
-             {[&](auto& e) { return e.UpdateCatalog(catalog); }, "PUT /api/v1-beta/catalogs/cat-9",
-              200, "error"},
-             {[](auto& e) { return ErrorOf(e.GetCatalogAccount()); },
-              "GET /api/v1-beta/catalogaccount", 200, "error"},
-             {[](auto& e) { return e.SetCatalogAccount({}); }, "PUT /api/v1-beta/catalogaccount",
-              200, "error"},
-             {[](auto& e) { return ErrorOf(e.GetEnterpriseFilter("ent-1")); },
-              "GET /api/v1-beta/enterprises/ent-1", 200, "error"},
-             {[&](auto& e) { return e.SetEnterpriseFilter(enterprise); },
-              "PUT /api/v1-beta/enterprises/ent-1", 200, "error"},
-             {[](auto& e) { return ErrorOf(e.GetEnterpriseInfo("acc-7")); },
-              "GET /ui/v1/enterprises?enterprise_account_id=acc-7", 200, "error"},
-             {[](auto& e) { return ErrorOf(e.GetLandingContext()); }, "GET /ui/v1/landing/context",
-              200, "error"},
-             {[](auto& e) { return ErrorOf(e.GetCatalogContext("MY CATALOG")); },
-              "GET /ui/v1/catalogs/cat-1/context", 200, "error"},
-         });
+      e, env_,
+      {
+          {[](auto& e) { return ErrorOf(e.ListCatalogs()); }, "GET /api/v1-beta/catalogs", 200,
+           "error"},
+          {[](auto& e) { return ErrorOf(e.GetCatalog("my catalog")); },
+           "GET /api/v1-beta/catalogs/cat-1", 200, "error"},
+          {[](auto& e) { return e.CreateCatalog("L", "g", "d"); }, "POST /api/v1-beta/catalogs",
+           201, "error"},
+          {[](auto& e) { return e.DeleteCatalog("cat-1"); }, "DELETE /api/v1-beta/catalogs/cat-1",
+           200, "error"},
+          {[&](auto& e) { return e.UpdateCatalog(catalog); }, "PUT /api/v1-beta/catalogs/cat-9",
+           200, "error"},
+          {[](auto& e) { return ErrorOf(e.GetCatalogAccount()); },
+           "GET /api/v1-beta/catalogaccount", 200, "error"},
+          {[](auto& e) { return e.SetCatalogAccount({}); }, "PUT /api/v1-beta/catalogaccount", 200,
+           "error"},
+          {[](auto& e) { return ErrorOf(e.GetEnterpriseFilter("ent-1")); },
+           "GET /api/v1-beta/enterprises/ent-1", 200, "error"},
+          {[&](auto& e) { return e.SetEnterpriseFilter(enterprise); },
+           "PUT /api/v1-beta/enterprises/ent-1", 200, "error"},
+          {[](auto& e) { return ErrorOf(e.GetEnterpriseInfo("acc-7")); },
+           "GET /ui/v1/enterprises?enterprise_account_id=acc-7", 200, "error"},
+          {[](auto& e) { return ErrorOf(e.GetLandingContext()); }, "GET /ui/v1/landing/context",
+           200, "error"},
+          {[](auto& e) { return ErrorOf(e.GetCatalogContext("MY CATALOG")); },
+           "GET /ui/v1/catalogs/cat-1/context", 200, "error"},
+      });
 }
 
 TEST_F(ResourcesCatalogsTest, RequestBodies) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   service.SetReply({201, ""});
   ASSERT_TRUE(e.CreateCatalog("Label <x>", "group-1", "").ok());
@@ -73,7 +74,7 @@ TEST_F(ResourcesCatalogsTest, RequestBodies) {
 
 TEST_F(ResourcesCatalogsTest, CatalogResolutionByIdOrLabel) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   EXPECT_TRUE(e.GetCatalog("MY catalog").has_value());
   EXPECT_TRUE(e.GetCatalog("My").error().Is(errors::ErrCatalogNotFound()));
@@ -129,7 +130,7 @@ class ResourcesSearchTest : public testing::EndpointTest {
   int catalogs_status_ = 200;
   testutil::LoopbackServer server_{
       [this](const testutil::ReceivedRequest& r) { return Answer(r); }};
-  testutil::ScopedEnv cm_{"KINTRA_ENDPOINT", server_.url()};
+  EnvSetting cm_{env_, "KINTRA_ENDPOINT", server_.url()};
 };
 
 TEST_F(ResourcesSearchTest, EmptyTextsFindEveryCatalogWithOfferings) {
@@ -179,7 +180,7 @@ TEST_F(ResourcesSearchTest, CatalogListFailures) {
   EXPECT_EQ(created.Err.message(), "Error response from server. Status code: 201. Error: Created");
   EXPECT_TRUE(created.Catalogs.empty());
 
-  testutil::ScopedEnv down("KINTRA_ENDPOINT", "http://127.0.0.1:1");
+  SetEnv("KINTRA_ENDPOINT", "http://127.0.0.1:1");
   SearchResult failed = e.Search("", "", "");
   EXPECT_EQ(failed.Err.message().rfind("error response from server: ", 0), 0u);
   EXPECT_TRUE(failed.Catalogs.empty());

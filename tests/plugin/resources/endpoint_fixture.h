@@ -16,35 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "base/base64.h"
-#include "cli/app.h"
-#include "cli/context.h"
 #include "plugin/commands/behavior/behavior.h"
-#include "plugin/commands/cliutils/runner.h"
 #include "plugin/resources/endpoint.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/logger.h"
+#include "support/command_harness.h"
 #include "support/loopback_server.h"
 #include "support/test_util.h"
 
 namespace plugin::resources::testing {
 
-/// Seconds since 1970 now.
-inline int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
-/// An unsigned token ({"alg":"none"}) carrying `claims`.
-inline std::string MakeJWT(const nlohmann::json& claims) {
-  auto url = [](std::string text) {
-    std::string b = base::Base64Encode(text);
-    for (char& c : b) {
-      if (c == '+') c = '-';
-      if (c == '/') c = '_';
-    }
-    while (!b.empty() && b.back() == '=') b.pop_back();
-    return b;
-  };
-  return url(R"({"alg":"none"})") + "." + url(claims.dump()) + ".";
-}
+using testutil::MakeJWT;
+using testutil::NowSeconds;
 
 /// A token valid for the next hour.
 inline std::string FreshJWT() { return MakeJWT({{"exp", NowSeconds() + 3600}}); }
@@ -68,6 +51,11 @@ class TraceCapture {
 /// the service addresses pointed at loopback.
 class EndpointTest : public ::testing::Test {
  protected:
+  EndpointTest() {
+    commands::behavior::SetPluginBehavior(commands::behavior::kBehavior01);
+    commands::behavior::SetBetaBehavior(commands::behavior::kBehavior01);
+  }
+
   /// The host configuration file's members; tests change them before MakeContext.
   nlohmann::json HostConfig() const {
     return {{"IAMToken", raw_token_.value_or("Bearer " + token_)},
@@ -80,35 +68,41 @@ class EndpointTest : public ::testing::Test {
             {"SDKVersion", "0.3.0"}};
   }
 
-  /// Writes the configuration and makes the plug-in and command contexts.
+  /// Writes the configuration and makes the plug-in context.
   void MakeContext(std::shared_ptr<sdk::plugin::TokenRefresher> refresher = nullptr) {
     testutil::WriteFile(dir_.Join("config.json"), HostConfig().dump());
-    context_ = std::shared_ptr<sdk::plugin::PluginContext>(
-        sdk::plugin::InitPluginContext("zendel", std::move(refresher)));
-    app_ = std::make_unique<cli::App>();
-    commands::cliutils::SetPluginContext(*app_, context_);
-    ctx_ = std::make_unique<cli::Context>(*app_, nullptr, nullptr);
+    context_ = sdk::plugin::InitPluginContext("zendel", env_, std::move(refresher));
   }
 
-  /// An endpoint for the command context whose token refresh does not wait.
+  /// An endpoint over the plug-in context whose token refresh does not wait.
   KintraEndpoint MakeEndpoint() {
-    if (!ctx_) MakeContext();
-    KintraEndpoint e = GetKintraEndpointWithValidator(*ctx_, nullptr);
-    e.sleep = [this](std::chrono::seconds s) { slept_.push_back(s); };
+    if (!context_) MakeContext();
+    KintraEndpoint e = GetKintraEndpointWithValidator(*context_, env_, nullptr);
+    e.clock.sleep = [this](std::chrono::milliseconds d) {
+      slept_.push_back(std::chrono::duration_cast<std::chrono::seconds>(d));
+    };
     return e;
   }
 
+  /// Sets (or with nullopt removes) a variable of the environment the endpoints read.
+  void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+      env_.Set(name, *value);
+    } else {
+      env_.Unset(name);
+    }
+  }
+
+  /// A variable set in the fixture's environment when a derived fixture's member is made.
+  struct EnvSetting {
+    EnvSetting(base::MapEnvironment& env, const std::string& name, const std::string& value) {
+      env.Set(name, value);
+    }
+  };
+
   testutil::TempDir dir_;
-  testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", dir_.path().string()};
-  testutil::ScopedEnv kintra_{"KINTRA_ENDPOINT", std::nullopt};
-  testutil::ScopedEnv global_{"GLOBAL_CATALOG_ENDPOINT", std::nullopt};
-  testutil::ScopedEnv resource_{"RESOURCE_CATALOG_ENDPOINT", std::nullopt};
-  testutil::ScopedEnv trace_{"SKYCTL_TRACE", std::nullopt};
-  testutil::ScopedEnv old_trace_{"NIMBRA_TRACE", std::nullopt};
-  testutil::ScopedEnv iam_env_{"IAM_ENDPOINT", std::nullopt};
-  testutil::ScopedEnv beta_{"KT_BETA_VERSION", std::nullopt};
-  testutil::ScopedEnv api_kt_{"KT_API_KT_ENDPOINT", std::nullopt};
-  testutil::ScopedEnv timeout_{"NIMBRA_KT_TIMEOUT", "10"};
+  base::MapEnvironment env_{{"SKYCTL_CONFIG_HOME", dir_.path().string()},
+                            {"NIMBRA_KT_TIMEOUT", "10"}};
 
   std::string token_ = FreshJWT();
   /// The whole stored token text, instead of "Bearer " + token_.
@@ -116,9 +110,7 @@ class EndpointTest : public ::testing::Test {
   std::string iam_endpoint_;
   std::string api_endpoint_;
   std::string cloud_name_;
-  std::shared_ptr<sdk::plugin::PluginContext> context_;
-  std::unique_ptr<cli::App> app_;
-  std::unique_ptr<cli::Context> ctx_;
+  std::unique_ptr<sdk::plugin::PluginContext> context_;
   std::vector<std::chrono::seconds> slept_;
 };
 
@@ -201,12 +193,13 @@ struct OperationCase {
 };
 
 /// Runs every operation against a stand-in that answers with the success status, with another
-/// success status, with a JSON error reply, and not at all (nothing listens).
-inline void ExpectOperationOutcomes(KintraEndpoint& endpoint,
+/// success status, with a JSON error reply, and not at all (nothing listens). The service
+/// addresses are set in `env`, the environment the endpoint reads.
+inline void ExpectOperationOutcomes(KintraEndpoint& endpoint, base::MapEnvironment& env,
                                     const std::vector<OperationCase>& cases) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
-  testutil::ScopedEnv gc("GLOBAL_CATALOG_ENDPOINT", service.url());
+  env.Set("KINTRA_ENDPOINT", service.url());
+  env.Set("GLOBAL_CATALOG_ENDPOINT", service.url());
   for (const OperationCase& c : cases) {
     SCOPED_TRACE(c.request);
     service.Expect(c.request);
@@ -224,9 +217,11 @@ inline void ExpectOperationOutcomes(KintraEndpoint& endpoint,
     EXPECT_EQ(c.call(endpoint).message(),
               c.wrap + " response from server: Error response from server. Status code: 404");
 
-    testutil::ScopedEnv cm_down("KINTRA_ENDPOINT", "http://127.0.0.1:1");
-    testutil::ScopedEnv gc_down("GLOBAL_CATALOG_ENDPOINT", "http://127.0.0.1:1");
+    env.Set("KINTRA_ENDPOINT", "http://127.0.0.1:1");
+    env.Set("GLOBAL_CATALOG_ENDPOINT", "http://127.0.0.1:1");
     std::string down = c.call(endpoint).message();
+    env.Set("KINTRA_ENDPOINT", service.url());
+    env.Set("GLOBAL_CATALOG_ENDPOINT", service.url());
     EXPECT_EQ(down.rfind(c.wrap + " response from server: ", 0), 0u) << down;
     EXPECT_NE(down.find("127.0.0.1:1"), std::string::npos) << down;
   }

@@ -29,7 +29,7 @@ class FixedValidator : public commands::kintra::EndpointValidator {
 class ResourcesEndpointTest : public testing::EndpointTest {};
 
 TEST_F(ResourcesEndpointTest, MadeFromThePluginContextWithoutContactingAnyService) {
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", "http://127.0.0.1:1");
+  SetEnv("KINTRA_ENDPOINT", "http://127.0.0.1:1");
   testutil::WriteFile(dir_.Join("plugins/zendel/config.json"),
                       R"({"api-kt-endpoint":"https://cm.example"})");
   MakeContext();
@@ -37,7 +37,7 @@ TEST_F(ResourcesEndpointTest, MadeFromThePluginContextWithoutContactingAnyServic
   EndpointOpt count = [&](Endpoint&) { ++applied; };
   for (bool global : {false, true}) {
     FixedValidator validator(global);
-    KintraEndpoint e = GetKintraEndpointWithValidator(*ctx_, &validator, {count});
+    KintraEndpoint e = GetKintraEndpointWithValidator(*context_, env_, &validator, {count});
     EXPECT_EQ(validator.asked, "https://cm.example");
     EXPECT_EQ(e.AccessToken, "Bearer " + token_);
     EXPECT_EQ(e.BaseURLPath, "http://127.0.0.1:1");
@@ -50,17 +50,17 @@ TEST_F(ResourcesEndpointTest, MadeFromThePluginContextWithoutContactingAnyServic
     EXPECT_EQ(e.Opts.size(), global ? 0u : 1u);  // the global endpoint takes no options
   }
   // The default validator knows no "https://cm.example".
-  EXPECT_EQ(GetKintraEndpointWithValidator(*ctx_, nullptr, {count}).Opts.size(), 1u);
+  EXPECT_EQ(GetKintraEndpointWithValidator(*context_, env_, nullptr, {count}).Opts.size(), 1u);
   EXPECT_EQ(applied, 0);
 }
 
 TEST_F(ResourcesEndpointTest, OptionsAreAppliedEveryTimeTheClientIsFetched) {
   testing::StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   MakeContext();
   int applied = 0;
   KintraEndpoint e =
-      GetKintraEndpointWithValidator(*ctx_, nullptr, {[&](Endpoint&) { ++applied; }});
+      GetKintraEndpointWithValidator(*context_, env_, nullptr, {[&](Endpoint&) { ++applied; }});
   ASSERT_TRUE(e.ListCatalogs().has_value());
   ASSERT_TRUE(e.ListCatalogs().has_value());
   EXPECT_EQ(applied, 2);
@@ -91,12 +91,12 @@ TEST_F(ResourcesEndpointTest, ClientTimeOuts) {
 }
 
 TEST_F(ResourcesEndpointTest, ServerThatStopsMidBodyCannotHangTheCommand) {
-  testutil::ScopedEnv timeout("NIMBRA_KT_TIMEOUT", "1");
+  SetEnv("NIMBRA_KT_TIMEOUT", "1");
   testutil::ScriptedServer stalling([](testutil::ScriptedConnection& c) {
     c.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"resources\":[");
     c.Hold(milliseconds(10'000));
   });
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", stalling.url());
+  SetEnv("KINTRA_ENDPOINT", stalling.url());
   KintraEndpoint e = MakeEndpoint();
   auto start = std::chrono::steady_clock::now();
   auto catalogs = e.ListCatalogs();
@@ -114,11 +114,11 @@ TEST_F(ResourcesEndpointTest, HttpsWithVerifiedCertificates) {
       },
       &certificate);
   testutil::WriteFile(dir_.Join("ca.pem"), certificate.CertificatePem());
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", server.url());
+  SetEnv("KINTRA_ENDPOINT", server.url());
   MakeContext();
 
   KintraEndpoint trusting =
-      GetKintraEndpointWithValidator(*ctx_, nullptr, {WithCABundle(dir_.Join("ca.pem"))});
+      GetKintraEndpointWithValidator(*context_, env_, nullptr, {WithCABundle(dir_.Join("ca.pem"))});
   auto ok = trusting.ListCatalogs();
   EXPECT_TRUE(ok.has_value()) << ok.error().message();
 

@@ -30,8 +30,8 @@ class ResourcesGlobalCatalogTest : public testing::EndpointTest {
   std::map<std::string, testutil::Reply> replies_;
   testutil::LoopbackServer server_{
       [this](const testutil::ReceivedRequest& r) { return Answer(r); }};
-  testutil::ScopedEnv gc_{"GLOBAL_CATALOG_ENDPOINT", server_.url()};
-  testutil::ScopedEnv cm_{"KINTRA_ENDPOINT", "http://127.0.0.1:1"};  // never used here
+  EnvSetting gc_{env_, "GLOBAL_CATALOG_ENDPOINT", server_.url()};
+  EnvSetting cm_{env_, "KINTRA_ENDPOINT", "http://127.0.0.1:1"};  // never used here
 };
 
 TEST_F(ResourcesGlobalCatalogTest, OperationsStatusesAndWrapping) {
@@ -39,7 +39,7 @@ TEST_F(ResourcesGlobalCatalogTest, OperationsStatusesAndWrapping) {
   const std::string categories = "/api/v1/catalog_features_categories?complete=true&depth=" +
                                  std::string(settings::kCategoryTreeDepth);
   testing::ExpectOperationOutcomes(
-      e,
+      e, env_,
       {
           {[](auto& e) { return ErrorOf(e.SearchServices({}, false)); },
            "GET /api/v1/?catalog=true&include=true&descending=false&global=false", 200, "error"},

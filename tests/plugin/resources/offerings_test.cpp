@@ -16,7 +16,7 @@ TEST_F(ResourcesOfferingsTest, OperationsStatusesAndWrapping) {
   const std::string v = "/api/v1-beta/versions/cat-1.ver-1";
   const std::string vl = "cat-1.ver-1";
   testing::ExpectOperationOutcomes(
-      e,
+      e, env_,
       {
           {[](auto& e) { return ErrorOf(e.GetOfferings("cat-2")); },
            "GET /api/v1-beta/catalogs/cat-2/offerings", 200, "error"},
@@ -67,7 +67,7 @@ TEST_F(ResourcesOfferingsTest, OperationsStatusesAndWrapping) {
 
 TEST_F(ResourcesOfferingsTest, ValuesGoIntoQueriesUnescaped) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   service.SetReply({201, ""});
   base::Error err = e.ImportOffering("cat-1", "https://x/a.tgz&user=me", "true");
@@ -79,7 +79,7 @@ TEST_F(ResourcesOfferingsTest, ValuesGoIntoQueriesUnescaped) {
 
 TEST_F(ResourcesOfferingsTest, LocatorsThatLeaveTheirSegmentAreRefused) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   // Sent as given, this would delete the catalog c1 (the client resolves the dot segments).
   base::Error err = e.DeleteVersion("c.v/../../catalogs/c1");
@@ -92,7 +92,7 @@ TEST_F(ResourcesOfferingsTest, OfferingResolutionStrictForImportLenientForDelete
   // Two offerings carry the same label in different letter cases.
   StandInService service(nlohmann::json::array(
       {{{"id", "off-1"}, {"label", "Twin"}}, {{"id", "off-2"}, {"label", "TWIN"}}}));
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   EXPECT_TRUE(e.ImportVersion("cat-1", "twin", "", "u", "").Is(errors::ErrOfferingAmbiguous()));
   EXPECT_TRUE(e.ReloadVersion("cat-1", "twin", "", "u", "").Is(errors::ErrOfferingAmbiguous()));
@@ -107,7 +107,7 @@ TEST_F(ResourcesOfferingsTest, OfferingResolutionStrictForImportLenientForDelete
 
 TEST_F(ResourcesOfferingsTest, ValidationBodyAlwaysCarriesPlandera) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   service.SetReply({202, R"({"cluster_id":"cl-1"})"});
   models::OfferingRequestBody body;
@@ -122,7 +122,7 @@ TEST_F(ResourcesOfferingsTest, ValidationBodyAlwaysCarriesPlandera) {
 // Replies a service should never send must come back as errors (or decode safely).
 TEST_F(ResourcesOfferingsTest, BadRepliesBecomeClearErrors) {
   StandInService service;
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", service.url());
+  SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
   struct Case {
     std::string body;

@@ -9,7 +9,7 @@ namespace {
 class ResourcesPipelineTest : public testing::EndpointTest {
  protected:
   testing::StandInService service_;
-  testutil::ScopedEnv cm_{"KINTRA_ENDPOINT", service_.url()};
+  EnvSetting cm_{env_, "KINTRA_ENDPOINT", service_.url()};
 };
 
 TEST_F(ResourcesPipelineTest, FixedHeadersAndPathsAsGiven) {
@@ -48,8 +48,9 @@ class RecordingClient : public sdk::rest::HttpClient {
 TEST_F(ResourcesPipelineTest, HeadersAreSetInOrder) {
   auto recorder = std::make_shared<RecordingClient>();
   MakeContext();
-  KintraEndpoint e = GetKintraEndpointWithValidator(*ctx_, nullptr, {WithHTTPClient(recorder)});
-  testutil::ScopedEnv trace("SKYCTL_TRACE", "true");
+  KintraEndpoint e =
+      GetKintraEndpointWithValidator(*context_, env_, nullptr, {WithHTTPClient(recorder)});
+  SetEnv("SKYCTL_TRACE", "true");
   KintraEndpoint::Headers extra = {{"X-Extra", "1"}};
   ASSERT_TRUE(e.makeRequestWithHeaders("PUT", "/p", &extra, R"({"a":1})", nullptr));
   ASSERT_EQ(recorder->sent.size(), 1u);
@@ -65,12 +66,15 @@ TEST_F(ResourcesPipelineTest, HeadersAreSetInOrder) {
 TEST_F(ResourcesPipelineTest, PragmaOnlyWithATraceVariable) {
   KintraEndpoint e = MakeEndpoint();
   for (const char* name : {"SKYCTL_TRACE", "NIMBRA_TRACE"}) {
-    testutil::ScopedEnv trace(name, "false");
+    SetEnv(name, "false");
     ASSERT_TRUE(e.ListCatalogs().has_value());
     std::string pragma = service_.requests().back().Header("Pragma");
     EXPECT_EQ(pragma.rfind("akamai-x-cache-on, akamai-x-cache-remote-on,", 0), 0u) << name;
     EXPECT_NE(pragma.find("akamai-x-feo-trace"), std::string::npos);
+    SetEnv(name, std::nullopt);
   }
+  ASSERT_TRUE(e.ListCatalogs().has_value());
+  EXPECT_EQ(service_.requests().back().Header("Pragma"), "");
 }
 
 TEST_F(ResourcesPipelineTest, NotLoggedInSendsNothing) {
@@ -131,14 +135,14 @@ TEST_F(ResourcesPipelineTest, BrokenTransportsAreErrors) {
   });
   testutil::ScriptedServer closed([](testutil::ScriptedConnection&) {});
   for (const testutil::ScriptedServer* s : {&cut, &closed}) {
-    testutil::ScopedEnv cm("KINTRA_ENDPOINT", s->url());
+    SetEnv("KINTRA_ENDPOINT", s->url());
     auto catalogs = e.ListCatalogs();
     ASSERT_FALSE(catalogs.has_value());
     EXPECT_EQ(catalogs.error().message().rfind("error response from server: Get \"" + s->url(), 0),
               0u)
         << catalogs.error().message();
   }
-  testutil::ScopedEnv cm("KINTRA_ENDPOINT", "http://[::1");
+  SetEnv("KINTRA_ENDPOINT", "http://[::1");
   testing::TraceCapture trace;
   EXPECT_FALSE(e.ListCatalogs().has_value());
   EXPECT_NE(trace.text().find("An error occurred while building request:\n"), std::string::npos);
@@ -181,7 +185,7 @@ TEST_F(ResourcesPipelineTest, TracesRequestAndResponse) {
 
 TEST_F(ResourcesPipelineTest, GlobalCatalogRequestsCheckTheTokenOnceAndUseTheirOwnBase) {
   testing::StandInService gc;
-  testutil::ScopedEnv env("GLOBAL_CATALOG_ENDPOINT", gc.url());
+  SetEnv("GLOBAL_CATALOG_ENDPOINT", gc.url());
   KintraEndpoint e = MakeEndpoint();
   testing::TraceCapture trace;
   ASSERT_TRUE(e.makeGCRequest("GET", "/api/v1/x?y=z", std::nullopt, nullptr));

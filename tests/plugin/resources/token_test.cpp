@@ -67,7 +67,7 @@ class ResourcesTokenTest : public testing::EndpointTest {
     return iam_reply_;
   }};
   testing::StandInService service_;
-  testutil::ScopedEnv cm_{"KINTRA_ENDPOINT", service_.url()};
+  EnvSetting cm_{env_, "KINTRA_ENDPOINT", service_.url()};
 };
 
 TEST_F(ResourcesTokenTest, ExpiredTokenIsRefreshedOnceBeforeTheRequest) {
@@ -142,9 +142,9 @@ TEST_F(ResourcesTokenTest, ExpiryIsComparedWithTheCurrentSecond) {
   MakeContext(std::make_shared<IAMRefresher>());  // the IAM stand-in refuses refreshes
   SetIAMReply({400, "{}"});
   KintraEndpoint e = MakeEndpoint();
-  e.now = [] { return int64_t{1000}; };
+  e.clock.now = [] { return int64_t{1000}; };
   EXPECT_TRUE(e.refreshIAMTokenIfNeeded().ok());
-  e.now = [] { return int64_t{1001}; };
+  e.clock.now = [] { return int64_t{1001}; };
   EXPECT_EQ(e.refreshIAMTokenIfNeeded().message(), kLoginTokenExpired);
 }
 

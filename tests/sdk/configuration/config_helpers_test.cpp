@@ -17,11 +17,11 @@ struct Vars {
 class ConfigDirTest : public ::testing::Test {
  protected:
   std::string Resolve(const Vars& v) {
-    testutil::ScopedEnv home("HOME", dir_.path().string());
-    testutil::ScopedEnv config_home("SKYCTL_CONFIG_HOME", v.config_home);
-    testutil::ScopedEnv skyctl_home("SKYCTL_HOME", v.skyctl_home);
-    testutil::ScopedEnv nimbra_home("NIMBRA_HOME", v.nimbra_home);
-    return ConfigFilePath();
+    base::MapEnvironment env({{"HOME", dir_.path().string()}});
+    if (v.config_home) env.Set("SKYCTL_CONFIG_HOME", *v.config_home);
+    if (v.skyctl_home) env.Set("SKYCTL_HOME", *v.skyctl_home);
+    if (v.nimbra_home) env.Set("NIMBRA_HOME", *v.nimbra_home);
+    return ConfigFilePath(env);
   }
   std::string At(const std::string& relative) { return dir_.Join(relative); }
   void MakeDir(const std::string& relative) { std::filesystem::create_directories(At(relative)); }
@@ -47,18 +47,17 @@ TEST_F(ConfigDirTest, ConfigurationDirectoryResolution) {
 }
 
 TEST_F(ConfigDirTest, FilesAndPluginDirectoriesLieInTheConfigurationDirectory) {
-  testutil::ScopedEnv config_home("SKYCTL_CONFIG_HOME", At("cfg"));
-  EXPECT_EQ(ConfigDir(), At("cfg"));
-  EXPECT_EQ(CFConfigFilePath(), At("cfg/.cf/config.json"));
-  EXPECT_EQ(PluginRepoDir(), At("cfg/plugins"));
-  EXPECT_EQ(PluginDir("zendel"), At("cfg/plugins/zendel"));
+  base::MapEnvironment env({{"SKYCTL_CONFIG_HOME", At("cfg")}});
+  EXPECT_EQ(ConfigDir(env), At("cfg"));
+  EXPECT_EQ(CFConfigFilePath(env), At("cfg/.cf/config.json"));
+  EXPECT_EQ(PluginRepoDir(env), At("cfg/plugins"));
+  EXPECT_EQ(PluginDir(env, "zendel"), At("cfg/plugins/zendel"));
 }
 
 TEST(UserHomeDirTest, FallsBackToThePasswdEntry) {
-  testutil::ScopedEnv home("HOME", std::nullopt);
-  EXPECT_FALSE(UserHomeDir().empty());
-  testutil::ScopedEnv set("HOME", "/some/home");
-  EXPECT_EQ(UserHomeDir(), "/some/home");
+  EXPECT_FALSE(UserHomeDir(base::MapEnvironment()).empty());
+  EXPECT_FALSE(UserHomeDir(base::MapEnvironment({{"HOME", ""}})).empty());
+  EXPECT_EQ(UserHomeDir(base::MapEnvironment({{"HOME", "/some/home"}})), "/some/home");
 }
 
 }  // namespace

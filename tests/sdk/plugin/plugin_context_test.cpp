@@ -40,14 +40,13 @@ class PluginContextTest : public ::testing::Test {
     testutil::WriteFile(dir_.Join("config.json"), host);
     if (!cf.empty()) testutil::WriteFile(dir_.Join(".cf/config.json"), cf);
     auto config = configuration::NewCoreConfig(
-        [this](const base::Error& e) { errors_.push_back(e.message()); });
-    return createPluginContext(dir_.Join("plugins/zendel"), std::move(config), refresher_);
+        env_, [this](const base::Error& e) { errors_.push_back(e.message()); });
+    return createPluginContext(dir_.Join("plugins/zendel"), std::move(config), env_, refresher_);
   }
   std::string Host() { return testutil::ReadFile(dir_.Join("config.json")); }
 
   testutil::TempDir dir_;
-  testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", dir_.path().string()};
-  testutil::ScopedEnv iam_endpoint_{"IAM_ENDPOINT", std::nullopt};
+  base::MapEnvironment env_{{"SKYCTL_CONFIG_HOME", dir_.path().string()}};
   std::shared_ptr<FakeRefresher> refresher_ = std::make_shared<FakeRefresher>();
   std::vector<std::string> errors_;
 };
@@ -65,8 +64,18 @@ TEST_F(PluginContextTest, EnvironmentOverridesTheHostFile) {
       {"false", "old", "false"},
   };
   for (const auto& tc : cases) {
-    testutil::ScopedEnv t1("SKYCTL_TRACE", tc.current), t2("NIMBRA_TRACE", tc.old);
-    testutil::ScopedEnv c1("SKYCTL_COLOR", tc.current), c2("NIMBRA_COLOR", tc.old);
+    for (const char* name : {"SKYCTL_TRACE", "SKYCTL_COLOR"}) {
+      if (tc.current)
+        env_.Set(name, *tc.current);
+      else
+        env_.Unset(name);
+    }
+    for (const char* name : {"NIMBRA_TRACE", "NIMBRA_COLOR"}) {
+      if (tc.old)
+        env_.Set(name, *tc.old);
+      else
+        env_.Unset(name);
+    }
     EXPECT_EQ(context->Trace(), tc.trace);
     EXPECT_EQ(context->ColorEnabled(), std::string(tc.trace) == "file-trace" ? "true" : tc.trace);
   }
@@ -74,15 +83,10 @@ TEST_F(PluginContextTest, EnvironmentOverridesTheHostFile) {
 
 TEST_F(PluginContextTest, HostNamesComeFromTheEnvironmentOnly) {
   auto context = Make("{}");
-  {
-    testutil::ScopedEnv a("SKYCTL_CLI", std::nullopt), b("NIMBRA_CLI", std::nullopt);
-    testutil::ScopedEnv c("SKYCTL_PLUGIN_NAMESPACE", std::nullopt);
-    testutil::ScopedEnv d("NIMBRA_PLUGIN_NAMESPACE", std::nullopt);
-    EXPECT_EQ(context->CLIName(), "");
-    EXPECT_EQ(context->CommandNamespace(), "");
-  }
-  testutil::ScopedEnv a("SKYCTL_CLI", std::nullopt), b("NIMBRA_CLI", "nimbra");
-  testutil::ScopedEnv c("SKYCTL_PLUGIN_NAMESPACE", "catalog offering");
+  EXPECT_EQ(context->CLIName(), "");
+  EXPECT_EQ(context->CommandNamespace(), "");
+  env_.Set("NIMBRA_CLI", "nimbra");
+  env_.Set("SKYCTL_PLUGIN_NAMESPACE", "catalog offering");
   EXPECT_EQ(context->CLIName(), "nimbra");
   EXPECT_EQ(context->CommandNamespace(), "catalog offering");
   EXPECT_EQ(context->PluginDirectory(), dir_.Join("plugins/zendel"));
@@ -133,7 +137,7 @@ TEST_F(PluginContextTest, IAMRefreshStoresTheNewTokensKeepingUnknownKeys) {
 })");
   EXPECT_EQ(context->IAMToken(), "Bearer new-access");
 
-  testutil::ScopedEnv env("IAM_ENDPOINT", "https://iam.env");
+  env_.Set("IAM_ENDPOINT", "https://iam.env");
   ASSERT_TRUE(context->RefreshIAMToken().has_value());
   EXPECT_EQ(refresher_->calls.back(), "iam https://iam.env new-refresh");
   EXPECT_TRUE(errors_.empty());
@@ -152,9 +156,9 @@ TEST_F(PluginContextTest, FailedIAMRefreshStoresNothing) {
   auto no_endpoint = Make(R"({"IAMRefreshToken":"r0"})");
   EXPECT_EQ(no_endpoint->RefreshIAMToken().error().message(), "IAM endpoint is not set");
 
-  auto config = configuration::NewCoreConfig(nullptr);
-  auto without = createPluginContext(dir_.Join("p"), std::move(config));
-  testutil::ScopedEnv env("IAM_ENDPOINT", "https://iam.env");
+  auto config = configuration::NewCoreConfig(env_, nullptr);
+  auto without = createPluginContext(dir_.Join("p"), std::move(config), env_);
+  env_.Set("IAM_ENDPOINT", "https://iam.env");
   EXPECT_EQ(without->RefreshIAMToken().error().message(), "token refresh is not available");
 }
 
@@ -178,7 +182,7 @@ TEST_F(PluginContextTest, UAARefreshUsesTheLoginServerAndStoresRaw) {
 
 TEST_F(PluginContextTest, UnreadableHostFileStopsWithAConfigurationError) {
   testutil::WriteFile(dir_.Join("config.json"), "{oops");
-  auto context = InitPluginContext("zendel");
+  auto context = InitPluginContext("zendel", env_);
   EXPECT_EQ(context->PluginDirectory(), dir_.Join("plugins/zendel"));
   try {
     context->IAMToken();

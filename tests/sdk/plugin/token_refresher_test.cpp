@@ -19,12 +19,11 @@ class TokenRefresherTest : public ::testing::Test {
             R"(","IAMToken":"Bearer old","IAMRefreshToken":"r-old","FutureKey":1})");
   }
   std::unique_ptr<PluginContext> Context() {
-    return InitPluginContext("zendel", NewTokenRefresher());
+    return InitPluginContext("zendel", env_, NewTokenRefresher());
   }
 
   testutil::TempDir home_;
-  testutil::ScopedEnv config_home_{"SKYCTL_CONFIG_HOME", home_.path().string()};
-  testutil::ScopedEnv iam_env_{"IAM_ENDPOINT", std::nullopt};
+  base::MapEnvironment env_{{"SKYCTL_CONFIG_HOME", home_.path().string()}};
   testutil::Reply reply_{200,
                          R"({"access_token":"new","refresh_token":"r-new","token_type":"Bearer",
                                    "expiration":1700000000})"};

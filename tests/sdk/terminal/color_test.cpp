@@ -77,10 +77,11 @@ TEST(ColorTest, InitReadsTheFirstNonEmptyColorVariable) {
       {std::nullopt, "false", false},
   };
   for (const Case& c : cases) {
-    testutil::ScopedEnv current("SKYCTL_COLOR", c.current);
-    testutil::ScopedEnv old("NIMBRA_COLOR", c.old);
+    base::MapEnvironment env;
+    if (c.current) env.Set("SKYCTL_COLOR", *c.current);
+    if (c.old) env.Set("NIMBRA_COLOR", *c.old);
     SetColorsEnabled(!c.want);
-    InitColorSupport();
+    InitColorSupport(env);
     EXPECT_EQ(ColorsEnabled(), c.want)
         << c.current.value_or("<unset>") << " / " << c.old.value_or("<unset>");
   }

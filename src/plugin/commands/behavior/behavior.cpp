@@ -1,16 +1,22 @@
 #include "plugin/commands/behavior/behavior.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "base/error.h"
 
 namespace plugin::commands::behavior {
 namespace {
 
-// The plug-in's own level; level 0 until the plug-in's init sets it.
-CommandBehavior& PluginLevel() {
-  static CommandBehavior level = kBehavior01;
-  return level;
+// The plug-in's own level and the one KT_BETA_VERSION asks for; level 0 until the plug-in's
+// init sets them.
+struct Levels {
+  CommandBehavior plugin = kBehavior01;
+  CommandBehavior beta = kBehavior01;
+};
+
+Levels& State() {
+  static Levels levels;
+  return levels;
 }
 
 bool IsOrStartsWith(std::string_view v, std::string_view prefix) {
@@ -34,12 +40,10 @@ CommandBehavior New(std::string_view v) {
   return kBehavior01;
 }
 
-CommandBehavior PluginCommandBehavior() {
-  const char* env = std::getenv("KT_BETA_VERSION");
-  CommandBehavior from_env = New(env ? env : "");
-  return std::max(from_env, PluginLevel());
-}
+CommandBehavior PluginCommandBehavior() { return std::max(State().beta, State().plugin); }
 
-void SetPluginBehavior(CommandBehavior b) { PluginLevel() = b; }
+void SetPluginBehavior(CommandBehavior b) { State().plugin = b; }
+
+void SetBetaBehavior(CommandBehavior b) { State().beta = b; }
 
 }  // namespace plugin::commands::behavior

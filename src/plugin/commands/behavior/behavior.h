@@ -27,10 +27,13 @@ inline constexpr CommandBehavior kBehavior20{4};
 /// (each alone or followed by "."), anything else -> 0.1.
 CommandBehavior New(std::string_view version);
 
-/// The effective level: the higher of KT_BETA_VERSION's level and the plug-in's own level.
+/// The effective level: the higher of the level KT_BETA_VERSION asks for and the plug-in's own.
 CommandBehavior PluginCommandBehavior();
 
 /// Sets the plug-in's own level from its version text (done by the plug-in's init).
 void SetPluginBehavior(CommandBehavior b);
+
+/// Sets the level the user asks for with KT_BETA_VERSION (read by the plug-in's init).
+void SetBetaBehavior(CommandBehavior b);
 
 }  // namespace plugin::commands::behavior

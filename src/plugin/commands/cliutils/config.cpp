@@ -2,11 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 
 #include "json/writer.h"
 #include "plugin/commands/behavior/behavior.h"
-#include "plugin/commands/cliutils/runner.h"
 #include "settings/settings.h"
 
 namespace plugin::commands::cliutils {
@@ -28,9 +26,10 @@ std::string ConfigToEnvVar(std::string_view key) {
 }
 
 std::string GetConfigWithDefault(std::string_view key, std::string_view default_value,
-                                 const sdk::plugin::PluginConfig& config) {
+                                 const sdk::plugin::PluginConfig& config,
+                                 const base::Environment& env) {
   if (behavior::PluginCommandBehavior() >= behavior::kBehavior10) {
-    if (const char* env = std::getenv(ConfigToEnvVar(key).c_str())) return env;
+    if (std::optional<std::string> value = env.Lookup(ConfigToEnvVar(key))) return *value;
   }
   auto value = config.Get(std::string(key));
   if (!value) return std::string(default_value);
@@ -45,10 +44,10 @@ std::string GetConfigWithDefault(std::string_view key, std::string_view default_
   return out;
 }
 
-int64_t GetResourceTimeout() {
-  const char* env = std::getenv("NIMBRA_KT_TIMEOUT");
-  if (env == nullptr) return 30;
-  std::string_view text(env);
+int64_t GetResourceTimeout(const base::Environment& env) {
+  std::optional<std::string> setting = env.Lookup("NIMBRA_KT_TIMEOUT");
+  if (!setting) return 30;
+  std::string_view text(*setting);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int64_t value = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,11 +55,10 @@ int64_t GetResourceTimeout() {
   return value;
 }
 
-bool IsGlobalEndpoint(const cli::Context& ctx, const kintra::EndpointValidator* validator) {
+bool IsGlobalEndpoint(sdk::plugin::PluginContext& context, const base::Environment& env,
+                      const kintra::EndpointValidator* validator) {
   const kintra::EndpointValidator& v = validator ? *validator : kintra::DefaultValidator();
-  std::string endpoint =
-      GetConfigWithDefault("api-kt-endpoint", "", GetPluginContext(ctx).PluginConfig());
-  return v.IsGlobal(endpoint);
+  return v.IsGlobal(GetConfigWithDefault("api-kt-endpoint", "", context.PluginConfig(), env));
 }
 
 }  // namespace plugin::commands::cliutils

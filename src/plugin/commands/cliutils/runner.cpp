@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "base/strings.h"
 #include "cli/help.h"
 #include "plugin/i18n/i18n.h"
 
@@ -14,14 +15,6 @@ T* Lookup(const cli::Context& ctx, const char* key) {
   if (it == ctx.app().metadata.end()) return nullptr;
   auto* ptr = std::any_cast<std::shared_ptr<T>>(&it->second);
   return ptr != nullptr ? ptr->get() : nullptr;
-}
-
-std::string Trim(std::string_view s) {
-  const char* ws = " \t\n\r\f\v";
-  std::size_t b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return "";
-  std::size_t e = s.find_last_not_of(ws);
-  return std::string(s.substr(b, e - b + 1));
 }
 
 }  // namespace
@@ -76,7 +69,7 @@ base::Result<std::string> GetRequiredFlagString(cli::Context& ctx, std::string_v
                                                 std::string_view description,
                                                 const Fallback& fallback) {
   std::string value = ctx.String(name);
-  if (!value.empty()) return Trim(value);
+  if (!value.empty()) return std::string(base::TrimSpace(value));
   if (fallback) return *fallback;
   return base::Fail(IncorrectUsageError(
       ctx, plugin::i18n::T(
@@ -93,8 +86,10 @@ base::Result<std::string> GetFlagOrArg(cli::Context& ctx, const std::vector<std:
   return GetRequiredFlagString(ctx, name, description, fallback);
 }
 
-void WriteRawJSON(const cli::Context& ctx, const std::string& text) {
-  std::ostream& out = GetUI(ctx).Writer();
+bool IsJSON(std::string_view output) { return base::EqualFold(output, "json"); }
+
+void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text) {
+  std::ostream& out = ui.Writer();
   out << text;
   out.flush();
   if (!out) throw base::FatalError("unable to write the JSON output");

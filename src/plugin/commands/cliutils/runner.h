@@ -1,7 +1,8 @@
 #pragma once
-// What every command action gets from the runner: the terminal UI and plug-in context stored in
-// the application's metadata, the usage error that shows the command's help, option lookups
-// with a positional fallback, and JSON output.
+// The runner's utilities for command actions: the application's metadata map (terminal UI and
+// plug-in context, which the entry point stores there; actions get them from their factory),
+// the usage error that shows the command's help, option lookups with a positional fallback,
+// and JSON output.
 
 #include <memory>
 #include <optional>
@@ -73,13 +74,16 @@ base::Result<std::string> GetFlagOrArg(cli::Context& ctx, const std::vector<std:
                                        std::string_view name, std::string_view description,
                                        std::size_t position, std::string_view default_text);
 
+/// Whether an --output value asks for JSON ("json" in any letter case).
+bool IsJSON(std::string_view output);
+
 /// Writes already encoded JSON to the UI's output; a write failure is a fatal stop.
-void WriteRawJSON(const cli::Context& ctx, const std::string& text);
+void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text);
 
 /// Writes `value` as JSON indented by four blanks (with <, >, & escaped), no line end after it.
 template <class T>
-void WriteJSON(const cli::Context& ctx, const T& value) {
-  WriteRawJSON(ctx, json::Marshal(value, json::Style{.indent = 4}));
+void WriteJSON(sdk::terminal::UI& ui, const T& value) {
+  WriteRawJSON(ui, json::Marshal(value, json::Style{.indent = 4}));
 }
 
 }  // namespace plugin::commands::cliutils

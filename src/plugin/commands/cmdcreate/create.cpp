@@ -7,11 +7,9 @@
 
 namespace plugin::commands::cmdcreate {
 
-base::Error commandCreate(cli::Context& ctx) {
-  auto& ui = cliutils::GetUI(ctx);
-  auto& context = cliutils::GetPluginContext(ctx);
-  auto endpoint = resources::GetKintraEndpointWithValidator(ctx, nullptr);
-  if (!context.HasTargetedResourceGroup()) return errors::ErrResourceGroupRequired();
+base::Error commandCreate(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (!f.PluginContext.HasTargetedResourceGroup()) return errors::ErrResourceGroupRequired();
 
   // An absent name or description reads as empty; the name is checked below.
   const auto& desc = flag::Flags().Desc;
@@ -24,11 +22,12 @@ base::Error commandCreate(cli::Context& ctx) {
   if (!landing) return landing.error();
   if (!landing->CanCreate) return errors::ErrNoPermissionCreateCatalog();
 
-  if (auto err = endpoint.CreateCatalog(name, context.CurrentResourceGroup().GUID, description);
+  if (auto err =
+          endpoint.CreateCatalog(name, f.PluginContext.CurrentResourceGroup().GUID, description);
       !err.ok()) {
     return err;
   }
-  ui.Ok();
+  f.UI.Ok();
   return {};
 }
 

@@ -7,9 +7,8 @@
 
 namespace plugin::commands::cmddelete {
 
-base::Error commandDelete(cli::Context& ctx) {
-  auto& ui = cliutils::GetUI(ctx);
-  auto endpoint = resources::GetKintraEndpointWithValidator(ctx, nullptr);
+base::Error commandDelete(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
   std::string catalog =
       cliutils::GetFlagOrArg(ctx, ctx.Args(), "catalog", flag::Flags().Desc.Catalog, 0, "")
           .value_or("");
@@ -20,7 +19,7 @@ base::Error commandDelete(cli::Context& ctx) {
   if (!rights->CanDelete) return errors::ErrNoPermissionDeleteCatalog();
 
   if (auto err = endpoint.DeleteCatalog(catalog); !err.ok()) return err;
-  ui.Ok();
+  f.UI.Ok();
   return {};
 }
 

@@ -9,14 +9,14 @@ namespace plugin::commands::cmdfilter {
 
 using plugin::i18n::T;
 
-std::vector<cli::Command> RegisterCommands() {
+std::vector<cli::Command> RegisterCommands(const Factory& factory) {
   const auto& f = flag::Flags();
-  auto sub = [](std::string name, std::string description, cli::FlagList flags) {
+  auto sub = [&factory](std::string name, std::string description, cli::FlagList flags) {
     cli::Command c;
     c.name = std::move(name);
     c.description = std::move(description);
     c.flags = std::move(flags);
-    c.action = registration::NotYetAvailable;
+    c.action = Bind(factory, registration::NotYetAvailable);
     return c;
   };
   const std::string visibility =

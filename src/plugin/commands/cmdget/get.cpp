@@ -1,17 +1,15 @@
 #include "plugin/commands/cmdget/get.h"
 
 #include "plugin/commands/cliutils/runner.h"
-#include "plugin/commands/cmdlist/list.h"
 #include "plugin/errors/errors.h"
 #include "plugin/resources/endpoint.h"
 #include "plugin/utils/printers.h"
 
 namespace plugin::commands::cmdget {
 
-base::Error commandGet(cli::Context& ctx) {
-  auto& ui = cliutils::GetUI(ctx);
-  auto endpoint = resources::GetKintraEndpointWithValidator(ctx, nullptr);
-  const bool json = cmdlist::IsJSON(ctx.String("output"));
+base::Error commandGet(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  const bool json = cliutils::IsJSON(ctx.String("output"));
   const std::string name = ctx.String("catalog");
 
   models::Catalog catalog;
@@ -22,7 +20,7 @@ base::Error commandGet(cli::Context& ctx) {
     if (!offerings) return offerings.error();
     catalog.Offerings = std::move(offerings->Resources);
     if (json) {
-      cliutils::WriteJSON(ctx, catalog);
+      cliutils::WriteJSON(f.UI, catalog);
       return {};
     }
   } else {
@@ -30,14 +28,14 @@ base::Error commandGet(cli::Context& ctx) {
     auto found = endpoint.GetCatalog(name);
     if (!found) {
       if (found.error().Is(errors::ErrCatalogNotFound()) && json) {
-        cliutils::WriteRawJSON(ctx, "{}");
+        cliutils::WriteRawJSON(f.UI, "{}");
         return {};
       }
       return found.error();
     }
     catalog = std::move(*found);
     if (json) {
-      cliutils::WriteJSON(ctx, catalog);
+      cliutils::WriteJSON(f.UI, catalog);
       return {};
     }
     auto offerings = endpoint.GetOfferings(catalog.ID);
@@ -45,12 +43,12 @@ base::Error commandGet(cli::Context& ctx) {
     catalog.Offerings = std::move(offerings->Resources);
   }
 
-  auto table = ui.Table({"", "", ""});
+  auto table = f.UI.Table({"", "", ""});
   std::vector<models::Catalog> shown;
   shown.push_back(std::move(catalog));
   utils::PrintCatalogsWithOfferings(*table, std::move(shown));
   table->Print();
-  ui.Ok();
+  f.UI.Ok();
   return {};
 }
 

@@ -1,8 +1,5 @@
 #include "plugin/commands/cmdlist/list.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "plugin/commands/cliutils/runner.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/endpoint.h"
@@ -12,26 +9,19 @@ namespace plugin::commands::cmdlist {
 
 using plugin::i18n::T;
 
-bool IsJSON(std::string_view output) {
-  return output.size() == 4 && std::equal(output.begin(), output.end(), "json", [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
-
-base::Error commandList(cli::Context& ctx) {
-  auto& ui = cliutils::GetUI(ctx);
-  auto endpoint = resources::GetKintraEndpointWithValidator(ctx, nullptr);
+base::Error commandList(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
   auto catalogs = endpoint.ListCatalogs();
   if (!catalogs) return catalogs.error();
 
-  if (IsJSON(ctx.String("output"))) {
-    cliutils::WriteJSON(ctx, *catalogs);
+  if (cliutils::IsJSON(ctx.String("output"))) {
+    cliutils::WriteJSON(f.UI, *catalogs);
     return {};
   }
-  auto table = ui.Table({T("Name"), T("ID"), T("Description"), T("Last Updated")});
+  auto table = f.UI.Table({T("Name"), T("ID"), T("Description"), T("Last Updated")});
   utils::PrintCatalogs(*table, *catalogs);
   table->Print();
-  ui.Ok();
+  f.UI.Ok();
   return {};
 }
 

@@ -3,13 +3,11 @@
 
 #include "base/error.h"
 #include "cli/context.h"
+#include "plugin/commands/factory.h"
 
 namespace plugin::commands::cmdlist {
 
 /// Lists the catalogs.
-base::Error commandList(cli::Context& ctx);
-
-/// Whether an --output value asks for JSON (any letter case).
-bool IsJSON(std::string_view output);
+base::Error commandList(cli::Context& ctx, const Factory& f);
 
 }  // namespace plugin::commands::cmdlist

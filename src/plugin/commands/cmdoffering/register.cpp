@@ -11,9 +11,9 @@ namespace plugin::commands::cmdoffering {
 
 using plugin::i18n::T;
 
-std::vector<cli::Command> RegisterCommands() {
+std::vector<cli::Command> RegisterCommands(const Factory& factory) {
   const auto& f = flag::Flags();
-  auto pending = registration::NotYetAvailable;
+  auto pending = Bind(factory, registration::NotYetAvailable);
   auto sub = [&](std::string name, std::string description, cli::FlagList flags,
                  std::string category = "") {
     cli::Command c;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "plugin/commands/factory.h"
 
 namespace plugin::commands::cmdoffering {
 
-/// The `offering` group with its 22 subcommands, pluralized (`offerings` first).
-std::vector<cli::Command> RegisterCommands();
+/// The `offering` group with its 22 subcommands, pluralized (`offerings` first); the actions
+/// get `factory`, which must outlive the commands.
+std::vector<cli::Command> RegisterCommands(const Factory& factory);
 
 }  // namespace plugin::commands::cmdoffering

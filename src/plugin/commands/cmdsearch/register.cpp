@@ -6,7 +6,7 @@
 
 namespace plugin::commands::cmdsearch {
 
-cli::Command RegisterCommand() {
+cli::Command RegisterCommand(const Factory& factory) {
   const auto& f = flag::Flags();
   cli::Command c;
   c.name = "search";
@@ -19,7 +19,7 @@ cli::Command RegisterCommand() {
       "software, and software published from your own account.");
   c.flags = {f.TypeSearch, f.CatalogSearch, f.OutputJSONOrCSV, f.KindSearch, f.Region, f.Price,
              f.Tag,        f.Global,        f.SortBy,          f.Reverse,    f.Col,    f.Fields};
-  c.action = registration::NotYetAvailable;
+  c.action = Bind(factory, registration::NotYetAvailable);
   return c;
 }
 

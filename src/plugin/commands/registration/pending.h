@@ -4,10 +4,11 @@
 
 #include "base/error.h"
 #include "cli/context.h"
+#include "plugin/commands/factory.h"
 
 namespace plugin::commands::registration {
 
 /// Fails with "'<full command name>' is not available in this version of the plug-in yet".
-base::Error NotYetAvailable(cli::Context& ctx);
+base::Error NotYetAvailable(cli::Context& ctx, const Factory& f);
 
 }  // namespace plugin::commands::registration

@@ -14,16 +14,16 @@ namespace plugin::commands::registration {
 
 using plugin::i18n::T;
 
-std::vector<cli::Command> CLICommands() {
+std::vector<cli::Command> CLICommands(const Factory& factory) {
   const auto& f = flag::Flags();
   auto command = [&](std::string name, std::string description, cli::FlagList flags,
-                     std::function<base::Error(cli::Context&)> action) {
+                     Action action) {
     cli::Command c;
     c.name = std::move(name);
     c.description = std::move(description);
     c.category = f.CategoryZendel;
     c.flags = std::move(flags);
-    c.action = std::move(action);
+    c.action = Bind(factory, action);
     return c;
   };
   std::vector<cli::Command> commands = {
@@ -34,9 +34,9 @@ std::vector<cli::Command> CLICommands() {
       command("get", T("Get catalog details"), {f.Catalog, f.OutputJSON, f.Public},
               cmdget::commandGet),
   };
-  commands.push_back(cmdsearch::RegisterCommand());
-  for (auto& c : cmdoffering::RegisterCommands()) commands.push_back(std::move(c));
-  for (auto& c : cmdfilter::RegisterCommands()) commands.push_back(std::move(c));
+  commands.push_back(cmdsearch::RegisterCommand(factory));
+  for (auto& c : cmdoffering::RegisterCommands(factory)) commands.push_back(std::move(c));
+  for (auto& c : cmdfilter::RegisterCommands(factory)) commands.push_back(std::move(c));
   return commands;
 }
 

@@ -1,7 +1,6 @@
 #include "plugin/i18n/detection/detector.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace plugin::i18n::detection {
 namespace {
@@ -11,12 +10,10 @@ bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; 
 
 // The first non-empty locale variable decides, as it does for the C library: a C locale there
 // means no language even when a later variable names one.
-std::optional<std::string> EnvironmentLocale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return ParseLocaleValue(value);
-  }
-  return std::nullopt;
+std::optional<std::string> EnvironmentLocale(const base::Environment& env) {
+  std::string value = env.FirstNonEmpty({"LC_ALL", "LC_MESSAGES", "LANG"});
+  if (value.empty()) return std::nullopt;
+  return ParseLocaleValue(value);
 }
 
 }  // namespace
@@ -46,10 +43,12 @@ std::string LanguageOf(std::string_view locale) {
   return std::string(locale.substr(0, locale.find('-')));
 }
 
-std::optional<std::string> OSLocaleDetector::DetectLocale() const { return EnvironmentLocale(); }
+std::optional<std::string> OSLocaleDetector::DetectLocale() const {
+  return EnvironmentLocale(env_);
+}
 
 std::optional<std::string> OSLocaleDetector::DetectLanguage() const {
-  std::optional<std::string> locale = EnvironmentLocale();
+  std::optional<std::string> locale = EnvironmentLocale(env_);
   if (!locale) return std::nullopt;
   return LanguageOf(*locale);
 }

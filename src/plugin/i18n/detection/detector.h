@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/environment.h"
+
 namespace plugin::i18n::detection {
 
 /// Tells the user's locale and language; tests use a fake.
@@ -21,8 +23,13 @@ class LocaleDetector {
 /// The locale from the environment: the first non-empty of LC_ALL, LC_MESSAGES and LANG.
 class OSLocaleDetector : public LocaleDetector {
  public:
+  /// A detector reading `env`, which must outlive it.
+  explicit OSLocaleDetector(const base::Environment& env) : env_(env) {}
   std::optional<std::string> DetectLocale() const override;
   std::optional<std::string> DetectLanguage() const override;
+
+ private:
+  const base::Environment& env_;
 };
 
 /// The locale of a POSIX locale value: "fr_FR.UTF-8@euro" -> "fr-FR", "de" -> "de". Nothing

@@ -20,18 +20,14 @@ TEST(BehaviorTest, NewReadsTheVersionText) {
   for (const auto& c : cases) EXPECT_EQ(New(c.version).String(), c.level) << c.version;
 }
 
-TEST(BehaviorTest, EnvironmentRaisesButNeverLowersThePluginLevel) {
+TEST(BehaviorTest, BetaVersionRaisesButNeverLowersThePluginLevel) {
   SetPluginBehavior(kBehavior04);
-  {
-    testutil::ScopedEnv env("KT_BETA_VERSION", "1.0");
-    EXPECT_EQ(PluginCommandBehavior(), kBehavior10);
-  }
-  {
-    testutil::ScopedEnv env("KT_BETA_VERSION", "0.2");
-    EXPECT_EQ(PluginCommandBehavior(), kBehavior04);
-  }
+  SetBetaBehavior(New("1.0"));
+  EXPECT_EQ(PluginCommandBehavior(), kBehavior10);
+  SetBetaBehavior(New("0.2"));
+  EXPECT_EQ(PluginCommandBehavior(), kBehavior04);
   SetPluginBehavior(kBehavior01);
-  testutil::ScopedEnv env("KT_BETA_VERSION", std::nullopt);
+  SetBetaBehavior(New(""));
   EXPECT_EQ(PluginCommandBehavior(), kBehavior01);
 }
 

@@ -14,16 +14,18 @@ TEST(CliConfigTest, ConfigValuesWithEnvironmentOverridesFromBehaviour10) {
                       R"({"api-kt-endpoint":"stored","n":30,"f":1.5,"b":true})");
   sdk::plugin::pluginConfig config(dir.Join("config.json"));
   behavior::SetPluginBehavior(behavior::kBehavior01);
-  testutil::ScopedEnv unset("KT_BETA_VERSION", std::nullopt);
-  testutil::ScopedEnv empty("KT_API_KT_ENDPOINT", "");
+  behavior::SetBetaBehavior(behavior::kBehavior01);
+  base::MapEnvironment env({{"KT_API_KT_ENDPOINT", ""}});
   EXPECT_EQ(ConfigToEnvVar("api-kt-endpoint"), "KT_API_KT_ENDPOINT");
-  EXPECT_EQ(GetConfigWithDefault("api-kt-endpoint", "d", config), "stored");
-  EXPECT_EQ(GetConfigWithDefault("n", "d", config), "30");
-  EXPECT_EQ(GetConfigWithDefault("f", "d", config), "1.5");
-  EXPECT_EQ(GetConfigWithDefault("b", "d", config), "true");
-  EXPECT_EQ(GetConfigWithDefault("missing", "d", config), "d");
-  testutil::ScopedEnv beta("KT_BETA_VERSION", "1.0");
-  EXPECT_EQ(GetConfigWithDefault("api-kt-endpoint", "d", config), "");
+  EXPECT_EQ(GetConfigWithDefault("api-kt-endpoint", "d", config, env), "stored");
+  EXPECT_EQ(GetConfigWithDefault("n", "d", config, env), "30");
+  EXPECT_EQ(GetConfigWithDefault("f", "d", config, env), "1.5");
+  EXPECT_EQ(GetConfigWithDefault("b", "d", config, env), "true");
+  EXPECT_EQ(GetConfigWithDefault("missing", "d", config, env), "d");
+  behavior::SetBetaBehavior(behavior::kBehavior10);
+  EXPECT_EQ(GetConfigWithDefault("api-kt-endpoint", "d", config, env), "");
+  EXPECT_EQ(GetConfigWithDefault("n", "d", config, env), "30") << "only a set variable overrides";
+  behavior::SetBetaBehavior(behavior::kBehavior01);
 }
 
 TEST(CliConfigTest, ResourceTimeout) {
@@ -33,14 +35,15 @@ TEST(CliConfigTest, ResourceTimeout) {
   } cases[] = {{std::nullopt, 30}, {"abc", 30}, {"", 30},   {"-5", -5},
                {"45", 45},         {"+7", 7},   {"12x", 30}};
   for (const auto& c : cases) {
-    testutil::ScopedEnv env("NIMBRA_KT_TIMEOUT", c.env);
-    EXPECT_EQ(GetResourceTimeout(), c.seconds) << c.env.value_or("(unset)");
+    base::MapEnvironment env;
+    if (c.env) env.Set("NIMBRA_KT_TIMEOUT", *c.env);
+    EXPECT_EQ(GetResourceTimeout(env), c.seconds) << c.env.value_or("(unset)");
   }
 }
 
 TEST(CliConfigTest, ProductionUnlessTheApiEndpointNamesAStagingHost) {
   testutil::TempDir dir;
-  testutil::ScopedEnv home("SKYCTL_CONFIG_HOME", dir.path().string());
+  base::MapEnvironment env({{"SKYCTL_CONFIG_HOME", dir.path().string()}});
   struct Case {
     const char* endpoint;
     bool prod;
@@ -50,7 +53,7 @@ TEST(CliConfigTest, ProductionUnlessTheApiEndpointNamesAStagingHost) {
   for (const auto& c : cases) {
     testutil::WriteFile(dir.Join("config.json"), std::string(R"({"APIEndpoint":")") + c.endpoint +
                                                      R"(","SDKVersion":"0.3.0"})");
-    auto context = sdk::plugin::InitPluginContext("zendel");
+    auto context = sdk::plugin::InitPluginContext("zendel", env);
     EXPECT_EQ(IsProd(*context), c.prod) << c.endpoint;
   }
 }

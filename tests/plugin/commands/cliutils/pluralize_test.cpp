@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/commands/behavior/behavior.h"
-#include "support/test_util.h"
+#include "support/command_harness.h"
 
 namespace plugin::commands::cliutils {
 namespace {
@@ -22,7 +22,7 @@ cli::Command Group() {
 
 TEST(PluralizeTest, PluralShownAndListHiddenBelowBehaviour04) {
   behavior::SetPluginBehavior(behavior::kBehavior01);
-  testutil::ScopedEnv env("KT_BETA_VERSION", std::nullopt);
+  testutil::ScopedBetaBehavior beta(behavior::kBehavior01);
   auto out = PluralizeCommands(Group());
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].name, "offerings");
@@ -36,14 +36,16 @@ TEST(PluralizeTest, PluralShownAndListHiddenBelowBehaviour04) {
 }
 
 TEST(PluralizeTest, Behaviour04HidesThePluralAndShowsList) {
-  testutil::ScopedEnv env("KT_BETA_VERSION", "0.4");
+  behavior::SetPluginBehavior(behavior::kBehavior01);
+  testutil::ScopedBetaBehavior beta(behavior::kBehavior04);
   auto out = PluralizeCommands(Group());
   EXPECT_TRUE(out[0].hidden);
   EXPECT_FALSE(out[1].subcommands[1].hidden);
 }
 
 TEST(PluralizeTest, HiddenGroupHidesBoth) {
-  testutil::ScopedEnv env("KT_BETA_VERSION", "0.4");
+  behavior::SetPluginBehavior(behavior::kBehavior01);
+  testutil::ScopedBetaBehavior beta(behavior::kBehavior04);
   cli::Command group = Group();
   group.hidden = true;
   auto out = PluralizeCommands(group);

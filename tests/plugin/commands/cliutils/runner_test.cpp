@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "plugin/i18n/i18n.h"
-#include "support/test_util.h"
+#include "support/command_harness.h"
 
 namespace plugin::commands::cliutils {
 namespace {
@@ -16,6 +16,7 @@ class RunnerTest : public ::testing::Test {
   void SetUp() override {
     plugin::i18n::Init();
     behavior::SetPluginBehavior(behavior::kBehavior01);
+    behavior::SetBetaBehavior(behavior::kBehavior01);
     ui_ = std::make_shared<sdk::terminal::terminalUI>(in_, out_, err_);
     app_.name = "skyctl catalog";
     app_.out = &help_;
@@ -39,7 +40,6 @@ class RunnerTest : public ::testing::Test {
 };
 
 TEST_F(RunnerTest, FlagOrArgFallsBackToThePositionalBelowBehaviour10) {
-  testutil::ScopedEnv env("KT_BETA_VERSION", std::nullopt);
   std::string got;
   auto read = [&](cli::Context& ctx) -> base::Error {
     auto v = GetFlagOrArg(ctx, ctx.Args(), "catalog", "catalog name or ID", 0, "");
@@ -52,7 +52,7 @@ TEST_F(RunnerTest, FlagOrArgFallsBackToThePositionalBelowBehaviour10) {
   ASSERT_TRUE(Run({"--catalog", "  spaced  "}, read).ok());
   EXPECT_EQ(got, "spaced");  // an option value is trimmed
 
-  testutil::ScopedEnv beta("KT_BETA_VERSION", "1.0");
+  testutil::ScopedBetaBehavior beta(behavior::kBehavior10);
   base::Error err = Run({"mine"}, read);
   ASSERT_NE(err.As<UsageError>(), nullptr);
   EXPECT_EQ(err.message(), "Incorrect Usage. The --catalog is required: catalog name or ID.");
@@ -73,10 +73,15 @@ TEST_F(RunnerTest, EmptyOptionCountsAsAbsentAndDefaultsApply) {
   EXPECT_EQ(got, "fallback");
 }
 
+TEST_F(RunnerTest, JsonIsAskedForInAnyLetterCase) {
+  for (const char* yes : {"json", "JSON", "JsOn"}) EXPECT_TRUE(IsJSON(yes)) << yes;
+  for (const char* no : {"", "jso", "json ", "yaml"}) EXPECT_FALSE(IsJSON(no)) << no;
+}
+
 TEST_F(RunnerTest, WriteJSONIndentsFourBlanksWithoutLineEnd) {
   nlohmann::json v = {{"a", "<b>"}, {"n", 3}};
-  ASSERT_TRUE(Run({}, [&](cli::Context& ctx) {
-                WriteJSON(ctx, json::Object{v});
+  ASSERT_TRUE(Run({}, [&](cli::Context&) {
+                WriteJSON(*ui_, json::Object{v});
                 return base::Error();
               }).ok());
   EXPECT_EQ(out_.str(), "{\n    \"a\": \"\\u003cb\\u003e\",\n    \"n\": 3\n}");

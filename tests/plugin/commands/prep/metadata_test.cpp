@@ -5,12 +5,16 @@
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
 #include "sdk/terminal/color.h"
+#include "support/command_harness.h"
 
 namespace plugin::commands::prep {
 namespace {
 
-TEST(MetadataTest, DefinitionListsNamespacesAndCommandsInTreeOrder) {
-  Definition d = GetPluginCommandDefinition(registration::CLICommands());
+// Builds the command tree over a factory whose actions are never run.
+class MetadataTest : public testutil::CommandTest {};
+
+TEST_F(MetadataTest, DefinitionListsNamespacesAndCommandsInTreeOrder) {
+  Definition d = GetPluginCommandDefinition(registration::CLICommands(Factory()));
   std::vector<std::string> namespaces;
   for (const auto& n : d.namespaces) namespaces.push_back(n.Name);
   EXPECT_EQ(namespaces,
@@ -34,8 +38,8 @@ TEST(MetadataTest, DefinitionListsNamespacesAndCommandsInTreeOrder) {
   EXPECT_EQ(names[34], "catalog:search");
 }
 
-TEST(MetadataTest, CommandRecordAsTheHostReadsIt) {
-  Definition d = GetPluginCommandDefinition(registration::CLICommands());
+TEST_F(MetadataTest, CommandRecordAsTheHostReadsIt) {
+  Definition d = GetPluginCommandDefinition(registration::CLICommands(Factory()));
   EXPECT_EQ(
       json::Marshal(d.commands[0]),
       R"({"Namespace":"catalog","Name":"create","Alias":"","Aliases":null,)"
@@ -49,7 +53,7 @@ TEST(MetadataTest, CommandRecordAsTheHostReadsIt) {
   EXPECT_FALSE(d.commands[9].Flags[2].HasValue);  // get --public
 }
 
-TEST(MetadataTest, StageMarkers) {
+TEST_F(MetadataTest, StageMarkers) {
   struct Case {
     const char* category;
     const char* stage;
@@ -68,7 +72,7 @@ TEST(MetadataTest, StageMarkers) {
   }
 }
 
-TEST(MetadataTest, AnnotationLabelsOnlyWhenDecoratingForARun) {
+TEST_F(MetadataTest, AnnotationLabelsOnlyWhenDecoratingForARun) {
   sdk::terminal::SetColorsEnabled(false);
   cli::Command beta;
   beta.name = "x";

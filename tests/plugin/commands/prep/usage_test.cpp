@@ -6,9 +6,13 @@
 #include "plugin/commands/flag/flag.h"
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
+#include "support/command_harness.h"
 
 namespace plugin::commands::prep {
 namespace {
+
+// Builds the command tree over a factory whose actions are never run.
+class UsageTest : public testutil::CommandTest {};
 
 const cli::Command* Find(const std::vector<cli::Command>& commands,
                          std::initializer_list<std::string> path) {
@@ -22,8 +26,8 @@ const cli::Command* Find(const std::vector<cli::Command>& commands,
   return found;
 }
 
-TEST(UsageTest, GeneratedLinesOfTheCommandTree) {
-  auto tree = CLICommands(false, registration::CLICommands());
+TEST_F(UsageTest, GeneratedLinesOfTheCommandTree) {
+  auto tree = CLICommands(false, registration::CLICommands(Factory()));
   struct Case {
     std::initializer_list<std::string> path;
     const char* usage;
@@ -56,7 +60,7 @@ TEST(UsageTest, GeneratedLinesOfTheCommandTree) {
   EXPECT_EQ(Find(tree, {"search"})->usage.substr(0, 31), "skyctl catalog search <QUERY> [");
 }
 
-TEST(UsageTest, FormatFlagPlaceholders) {
+TEST_F(UsageTest, FormatFlagPlaceholders) {
   auto text = [](std::string names) { return cli::StringFlag(std::move(names), ""); };
   EXPECT_EQ(formatFlag(text("r, region")), "-r R");
   EXPECT_EQ(formatFlag(text("sort-by")), "--sort-by BY");
@@ -76,7 +80,7 @@ std::shared_ptr<const cli::Flag> Grouped(std::string names, std::string group,
   return f;
 }
 
-TEST(UsageTest, AlternativeGroupsAndRepeatableOptions) {
+TEST_F(UsageTest, AlternativeGroupsAndRepeatableOptions) {
   cli::Command c;
   c.name = "cmd";
   c.flags = {Grouped("zeta", ""),
@@ -91,7 +95,7 @@ TEST(UsageTest, AlternativeGroupsAndRepeatableOptions) {
             "(--id ID | --label LABEL --name NAME)");
 }
 
-TEST(UsageTest, SingleAlternativeIsFatalAndExistingUsageStays) {
+TEST_F(UsageTest, SingleAlternativeIsFatalAndExistingUsageStays) {
   cli::Command c;
   c.name = "cmd";
   c.flags = {Grouped("a", "only"), Grouped("b", "only")};

@@ -31,23 +31,16 @@ TEST(DetectorTest, LanguageOfLocale) {
 }
 
 TEST(DetectorTest, FirstNonEmptyVariableDecides) {
-  testutil::ScopedEnv lang("LANG", "de_AT.UTF-8");
-  testutil::ScopedEnv messages("LC_MESSAGES", "");
-  OSLocaleDetector detector;
-  {
-    testutil::ScopedEnv all("LC_ALL", std::nullopt);
-    EXPECT_EQ(detector.DetectLocale(), "de-AT");
-    EXPECT_EQ(detector.DetectLanguage(), "de");
-  }
-  {
-    testutil::ScopedEnv all("LC_ALL", "ja_JP.eucJP");
-    EXPECT_EQ(detector.DetectLocale(), "ja-JP");
-  }
-  {
-    testutil::ScopedEnv all("LC_ALL", "C");
-    EXPECT_EQ(detector.DetectLocale(), std::nullopt);
-    EXPECT_EQ(detector.DetectLanguage(), std::nullopt);
-  }
+  base::MapEnvironment env({{"LANG", "de_AT.UTF-8"}, {"LC_MESSAGES", ""}});
+  OSLocaleDetector detector(env);
+  EXPECT_EQ(detector.DetectLocale(), "de-AT");
+  EXPECT_EQ(detector.DetectLanguage(), "de");
+  env.Set("LC_ALL", "ja_JP.eucJP");
+  EXPECT_EQ(detector.DetectLocale(), "ja-JP");
+  env.Set("LC_ALL", "C");
+  EXPECT_EQ(detector.DetectLocale(), std::nullopt);
+  EXPECT_EQ(detector.DetectLanguage(), std::nullopt);
+  EXPECT_EQ(OSLocaleDetector(base::MapEnvironment()).DetectLocale(), std::nullopt);
 }
 
 }  // namespace

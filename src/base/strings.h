@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared across the code base: ASCII white-space trimming and ASCII case
+// folding. (Unicode-aware variants live with the few users that need them.)
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+/// `text` without leading and trailing ASCII white space (blank, \t, \n, \v, \f, \r).
+std::string_view TrimSpace(std::string_view text);
+
+/// `text` with the ASCII letters A-Z lowered; other bytes unchanged.
+std::string AsciiLower(std::string_view text);
+
+/// Whether `a` and `b` are equal when ASCII letters are compared without case.
+bool EqualFold(std::string_view a, std::string_view b);
+
+}  // namespace base

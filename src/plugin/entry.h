@@ -1,0 +1,13 @@
+#pragma once
+// The life of the plug-in process: start-up, the host's request, and the exit status.
+
+#include "base/environment.h"
+
+namespace plugin {
+
+/// Answers the host's request in `argv` (element 0 is the program's path) reading `env`, and
+/// returns the exit status. Nothing escapes: whatever is thrown, here or where no handler can
+/// reach it, ends with a message and a defined status.
+int Main(int argc, char** argv, const base::Environment& env) noexcept;
+
+}  // namespace plugin

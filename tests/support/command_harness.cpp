@@ -1,0 +1,124 @@
+#include "support/command_harness.h"
+
+#include <ctime>
+
+#include "base/base64.h"
+#include "plugin/commands/flag/catalogue.h"
+#include "plugin/commands/prep/decorate.h"
+#include "plugin/commands/registration/registration.h"
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "sdk/i18n/i18n.h"
+#include "sdk/rest/url.h"
+#include "sdk/terminal/color.h"
+
+namespace testutil {
+namespace {
+
+std::string Base64URL(const std::string& bytes) {
+  std::string b = base::Base64Encode(bytes);
+  for (char& c : b) {
+    if (c == '+') c = '-';
+    if (c == '/') c = '_';
+  }
+  while (!b.empty() && b.back() == '=') b.pop_back();
+  return b;
+}
+
+}  // namespace
+
+std::string MakeJWT(const nlohmann::json& claims) {
+  return Base64URL(R"({"alg":"none"})") + "." + Base64URL(claims.dump()) + ".";
+}
+
+int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+void StubHttp::Expect(std::string method, std::string target, Reply reply) {
+  expected_.push_back({std::move(method), std::move(target), std::move(reply)});
+}
+
+base::Result<sdk::rest::HttpResponse> StubHttp::Send(const sdk::rest::HttpRequest& request) {
+  received_.push_back(request);
+  auto url = sdk::rest::Url::Parse(request.url);
+  const std::string target = url ? url->RequestURI() : request.url;
+  for (Expected& e : expected_) {
+    if (e.used || e.method != request.method || e.target != target) continue;
+    e.used = true;
+    sdk::rest::HttpResponse response;
+    response.status_code = e.reply.status;
+    response.status_text = std::string(sdk::rest::StatusText(e.reply.status));
+    response.header.Set("Content-Type", e.reply.content_type);
+    for (const auto& [name, value] : e.reply.headers) response.header.Add(name, value);
+    response.body = e.reply.body;
+    return response;
+  }
+  ADD_FAILURE() << "unexpected request: " << request.method << " " << request.url;
+  sdk::rest::HttpResponse refused;
+  refused.status_code = 501;
+  refused.status_text = "Not Implemented";
+  return refused;
+}
+
+void StubHttp::Verify() const {
+  for (const Expected& e : expected_) {
+    EXPECT_TRUE(e.used) << "expected request never came: " << e.method << " " << e.target;
+  }
+}
+
+ScopedBetaBehavior::ScopedBetaBehavior(plugin::commands::behavior::CommandBehavior level) {
+  plugin::commands::behavior::SetBetaBehavior(level);
+}
+
+ScopedBetaBehavior::~ScopedBetaBehavior() {
+  plugin::commands::behavior::SetBetaBehavior(plugin::commands::behavior::kBehavior01);
+}
+
+CommandTest::CommandTest()
+    : host_config_({{"SDKVersion", "0.3.0"},
+                    {"IAMToken", "Bearer " + MakeJWT({{"exp", NowSeconds() + 3600}})},
+                    {"IAMRefreshToken", "refresh-1"},
+                    {"Account", {{"GUID", "account-1"}}},
+                    {"ResourceGroup", {{"GUID", "group-1"}, {"Name", "default"}}}}),
+      env_({{"SKYCTL_CONFIG_HOME", home_.path().string()},
+            {"KINTRA_ENDPOINT", kServiceURL},
+            {"GLOBAL_CATALOG_ENDPOINT", kServiceURL}}) {
+  // What the plug-in's start-up sets before a command runs.
+  sdk::terminal::SetColorsEnabled(false);
+  sdk::i18n::Init();
+  plugin::i18n::Init();
+  plugin::errors::Init();
+  plugin::commands::flag::Reload();
+  plugin::commands::behavior::SetPluginBehavior(plugin::commands::behavior::kBehavior01);
+  plugin::commands::behavior::SetBetaBehavior(plugin::commands::behavior::kBehavior01);
+}
+
+const plugin::commands::Factory& CommandTest::Factory() {
+  if (!factory_) {
+    WriteFile(home_.Join("config.json"), host_config_.dump());
+    ui_ = std::make_unique<sdk::terminal::terminalUI>(in_, out_, err_);
+    context_ = sdk::plugin::InitPluginContext("zendel", env_);
+    factory_.emplace(plugin::commands::Factory{
+        .UI = *ui_,
+        .PluginContext = *context_,
+        .Env = env_,
+        .Clock = {.now = [] { return NowSeconds(); }, .sleep = [](std::chrono::milliseconds) {}},
+        .Transport = http_,
+    });
+  }
+  return *factory_;
+}
+
+base::Error CommandTest::Run(const std::vector<std::string>& words) {
+  const plugin::commands::Factory& f = Factory();
+  app_ = std::make_unique<cli::App>();
+  app_->name = "skyctl catalog";
+  app_->out = &out_;
+  app_->err = &err_;
+  app_->commands =
+      plugin::commands::prep::CLICommands(true, plugin::commands::registration::CLICommands(f));
+  std::vector<std::string> args{"catalog"};
+  args.insert(args.end(), words.begin(), words.end());
+  return app_->Run(args);
+}
+
+}  // namespace testutil
