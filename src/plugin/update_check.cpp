@@ -97,8 +97,7 @@ sdk::VersionType getLatestPluginVersion(sdk::plugin::PluginContext& context,
     }
   }
   if (!from_cache) result = Lookup(context, env, clock, keys, staging);
-  trace.Printf("latest %s version is %s", staging ? "stage" : "prod",
-               FormatVersion(result).c_str());
+  trace.Printf("latest %s version is %s", staging ? "stage" : "prod", result.Dotted().c_str());
   return result;
 }
 
@@ -107,13 +106,13 @@ void CheckPluginVersion(sdk::plugin::PluginContext& context, sdk::terminal::UI& 
   bool prod = commands::cliutils::IsProd(context);
   sdk::VersionType current = mustGetVersion();
   sdk::VersionType latest = getLatestPluginVersion(context, env, clock, !prod);
-  if (!VersionLess(current, latest)) return;
+  if (current >= latest) return;
   std::string command =
       prod ? "skyctl plugin update kintra" : "skyctl plugin update kintra -r stage";
   ui.Say("\n" +
          plugin::i18n::T("Plugin version {{.Version}} is now available. To update run: "
                          "{{.Command}}",
-                         {{"Version", sdk::terminal::EntityNameColor(FormatVersion(latest))},
+                         {{"Version", sdk::terminal::EntityNameColor(latest.Dotted())},
                           {"Command", sdk::terminal::CommandColor(command)}}) +
          "\n");
 }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <limits>
-#include <tuple>
 
 #include "base/semver.h"
 #include "settings/settings.h"
@@ -46,14 +45,6 @@ base::Result<sdk::VersionType> getVersion(std::string_view text) {
   }
   return sdk::VersionType{Part(text.substr(0, d1)), Part(text.substr(d1 + 1, d2 - d1 - 1)),
                           Part(text.substr(d2 + 1))};
-}
-
-std::string FormatVersion(const sdk::VersionType& v) {
-  return std::to_string(v.Major) + "." + std::to_string(v.Minor) + "." + std::to_string(v.Build);
-}
-
-bool VersionLess(const sdk::VersionType& a, const sdk::VersionType& b) {
-  return std::tie(a.Major, a.Minor, a.Build) < std::tie(b.Major, b.Minor, b.Build);
 }
 
 }  // namespace plugin

@@ -22,10 +22,4 @@ sdk::VersionType mustGetVersion();
 /// number reads as 0); the error "could not parse version string" otherwise.
 base::Result<sdk::VersionType> getVersion(std::string_view text);
 
-/// "Major.Minor.Build".
-std::string FormatVersion(const sdk::VersionType& v);
-
-/// Whether `a` is lower than `b` (Major, then Minor, then Build).
-bool VersionLess(const sdk::VersionType& a, const sdk::VersionType& b);
-
 }  // namespace plugin

@@ -1,6 +1,7 @@
 #pragma once
 // A three-part version number as the host and its plug-ins exchange it, and the kit's own one.
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ struct VersionType {
   int32_t Minor = 0;
   int32_t Build = 0;
 
-  /// "" when all three parts are 0, else "Major.Minor.Build".
+  /// "" when all three parts are 0, else Dotted().
   std::string String() const;
+  /// "Major.Minor.Build", also "0.0.0".
+  std::string Dotted() const;
 
   /// JSON members, written under the field names.
   static constexpr auto JsonFields() {
@@ -27,8 +30,8 @@ struct VersionType {
                            json::M("Build", &VersionType::Build));
   }
 
-  /// Member-wise equality.
-  friend bool operator==(const VersionType&, const VersionType&) = default;
+  /// Member-wise equality, and the order of versions: Major, then Minor, then Build.
+  friend auto operator<=>(const VersionType&, const VersionType&) = default;
 };
 
 /// Reads "Major.Minor.Build" made of decimal digits only; a part that is missing or holds

@@ -9,6 +9,14 @@ TEST(VersionTypeTest, TextFormIsEmptyOnlyForAllZero) {
   EXPECT_EQ(VersionType{}.String(), "");
   EXPECT_EQ((VersionType{0, 0, 1}.String()), "0.0.1");
   EXPECT_EQ((VersionType{10, -1, 3}.String()), "10.-1.3");
+  EXPECT_EQ(VersionType{}.Dotted(), "0.0.0");
+}
+
+TEST(VersionTypeTest, OrderedByMajorMinorBuild) {
+  EXPECT_LT((VersionType{0, 7, 3}), (VersionType{0, 7, 10}));
+  EXPECT_LT((VersionType{0, 9, 9}), (VersionType{1, 0, 0}));
+  EXPECT_EQ((VersionType{1, 2, 3}), (VersionType{1, 2, 3}));
+  EXPECT_GT((VersionType{2, 0, 0}), (VersionType{1, 99, 99}));
 }
 
 TEST(VersionTypeTest, KitVersionComesFromTheSettings) {

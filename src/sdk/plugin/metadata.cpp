@@ -38,10 +38,6 @@ std::vector<std::string> NameAndAliases(const Command& c) {
   return Prepend(c.Name, c.Aliases);
 }
 
-std::string VersionText(const VersionType& v) {
-  return std::to_string(v.Major) + "." + std::to_string(v.Minor) + "." + std::to_string(v.Build);
-}
-
 std::string DescribeMetadata(const PluginMetadata& m) {
   auto ns = [](const Namespace& n) {
     return "{ParentName:" + n.ParentName + " Name:" + n.Name + " Aliases:" + Strings(n.Aliases) +
@@ -57,10 +53,10 @@ std::string DescribeMetadata(const PluginMetadata& m) {
            " Usage:" + c.Usage + " Flags:" + ListText(c.Flags, flag) + " Hidden:" + Bool(c.Hidden) +
            " Stage:" + c.Stage + "}";
   };
-  return "{Name:" + m.Name + " Aliases:" + Strings(m.Aliases) +
-         " Version:" + VersionText(m.Version) + " MinCliVersion:" + VersionText(m.MinCliVersion) +
+  return "{Name:" + m.Name + " Aliases:" + Strings(m.Aliases) + " Version:" + m.Version.Dotted() +
+         " MinCliVersion:" + m.MinCliVersion.Dotted() +
          " Namespaces:" + ListText(m.Namespaces, ns) +
-         " Commands:" + ListText(m.Commands, command) + " SDKVersion:" + VersionText(m.SDKVersion) +
+         " Commands:" + ListText(m.Commands, command) + " SDKVersion:" + m.SDKVersion.Dotted() +
          " DelegateBashCompletion:" + Bool(m.DelegateBashCompletion) + "}";
 }
 

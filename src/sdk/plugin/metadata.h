@@ -85,9 +85,6 @@ std::vector<std::string> NameAndAliases(const PluginMetadata& m);
 std::vector<std::string> NameAndAliases(const Namespace& n);
 std::vector<std::string> NameAndAliases(const Command& c);
 
-/// "Major.Minor.Build", also for 0.0.0.
-std::string VersionText(const VersionType& v);
-
 /// The one-line human-readable form: every field as "Name:value", records in braces, lists in
 /// square brackets with blank-separated elements, versions as "Major.Minor.Build".
 std::string DescribeMetadata(const PluginMetadata& m);
