@@ -181,45 +181,34 @@ void CurlTransfer::FillHead() {
   }
 }
 
-void CurlTransfer::NoteCallbackFailure(const char* what) noexcept {
-  std::snprintf(callback_failure_, sizeof callback_failure_, "%s", what);
+template <class R, class Work>
+R CurlTransfer::Guard(void* user, R stop, Work&& work) noexcept {
+  auto* t = static_cast<CurlTransfer*>(user);
+  char* failure = t->callback_failure_;
+  try {
+    return work(*t);
+  } catch (const std::exception& e) {
+    std::snprintf(failure, sizeof t->callback_failure_, "%s", e.what());
+  } catch (...) {
+    std::snprintf(failure, sizeof t->callback_failure_, "%s", "unexpected error");
+  }
+  return stop;
 }
 
 size_t CurlTransfer::OnBody(char* data, size_t size, size_t count, void* user) noexcept {
-  auto* t = static_cast<CurlTransfer*>(user);
-  try {
-    return t->ReceiveBody(data, size * count);
-  } catch (const std::exception& e) {
-    t->NoteCallbackFailure(e.what());
-  } catch (...) {
-    t->NoteCallbackFailure("unexpected error");
-  }
-  return 0;  // stops the transfer
+  // Returning less than was given stops the transfer.
+  return Guard(user, size_t{0}, [&](CurlTransfer& t) { return t.ReceiveBody(data, size * count); });
 }
 
 size_t CurlTransfer::OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
-  auto* t = static_cast<CurlTransfer*>(user);
-  try {
-    return t->ReceiveHeader(data, size * count);
-  } catch (const std::exception& e) {
-    t->NoteCallbackFailure(e.what());
-  } catch (...) {
-    t->NoteCallbackFailure("unexpected error");
-  }
-  return 0;  // stops the transfer
+  return Guard(user, size_t{0},
+               [&](CurlTransfer& t) { return t.ReceiveHeader(data, size * count); });
 }
 
 int CurlTransfer::OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
                              curl_off_t upload_now) noexcept {
-  auto* t = static_cast<CurlTransfer*>(user);
-  try {
-    return t->CheckProgress(upload_total, upload_now);
-  } catch (const std::exception& e) {
-    t->NoteCallbackFailure(e.what());
-  } catch (...) {
-    t->NoteCallbackFailure("unexpected error");
-  }
-  return 1;  // aborts the transfer
+  // A non-zero answer aborts the transfer.
+  return Guard(user, 1, [&](CurlTransfer& t) { return t.CheckProgress(upload_total, upload_now); });
 }
 
 size_t CurlTransfer::ReceiveBody(char* data, size_t n) {

@@ -93,8 +93,10 @@ class CurlTransfer : public HttpStream {
   size_t ReceiveBody(char* data, size_t n);
   size_t ReceiveHeader(char* data, size_t n);
   int CheckProgress(curl_off_t upload_total, curl_off_t upload_now);
-  // Keeps the text of an exception a callback caught (without allocating).
-  void NoteCallbackFailure(const char* what) noexcept;
+  // Runs a callback's work for the transfer at `user`; an exception is kept (its text, without
+  // allocating) and `stop` is returned instead.
+  template <class R, class Work>
+  static R Guard(void* user, R stop, Work&& work) noexcept;
 
   void Pump();
   void Finish(CURLcode rc);
