@@ -17,8 +17,6 @@
 namespace sandbox {
 namespace {
 
-using nlohmann::json;
-
 // The seed's version with this number, in the offering with this label.
 VersionRef SeedVersion(DataSet& data, const std::string& offering_label,
                        const std::string& number) {
@@ -60,7 +58,9 @@ class SandboxServerTest : public ::testing::Test {
     return "";
   }
 
-  static json Body(const httplib::Result& result) { return json::parse(result->body); }
+  static nlohmann::json Body(const httplib::Result& result) {
+    return nlohmann::json::parse(result->body);
+  }
 
   Server server_{Seed()};
   std::unique_ptr<httplib::Client> client_;
@@ -81,7 +81,7 @@ TEST_F(SandboxServerTest, CatalogCreateListDeleteRoundTrip) {
 
   auto listed = client_->Get("/api/v1-beta/catalogs", headers_);
   ASSERT_EQ(listed->status, 200);
-  json resources = Body(listed)["resources"];
+  nlohmann::json resources = Body(listed)["resources"];
   ASSERT_EQ(resources.size(), 5u);
   EXPECT_EQ(resources.back()["id"], id);
   EXPECT_EQ(resources.back()["label"], "QA Catalog");
@@ -105,10 +105,10 @@ TEST_F(SandboxServerTest, VersionLookupByLocatorReturnsTheOwningOffering) {
   std::string locator = Locator("Redis HA", "7.1.0");
   auto reply = client_->Get("/api/v1-beta/versions/" + locator, headers_);
   ASSERT_EQ(reply->status, 200) << reply->body;
-  json offering = Body(reply);
+  nlohmann::json offering = Body(reply);
   EXPECT_EQ(offering["label"], "Redis HA");
   EXPECT_EQ(offering["catalog_id"], locator.substr(0, locator.find('.')));
-  json first = offering["kinds"][0]["versions"][0];
+  nlohmann::json first = offering["kinds"][0]["versions"][0];
   EXPECT_EQ(first["version"], "7.1.0");
   EXPECT_EQ(first["version_locator"], locator);
 
@@ -180,13 +180,13 @@ TEST_F(SandboxServerTest, ImportDerivesTheOfferingFromThePackageAddress) {
                      "&includeConfig=true";
   auto imported = client_->Post(path, headers_, "", "application/json");
   ASSERT_EQ(imported->status, 201) << imported->body;
-  json offering = Body(imported);
+  nlohmann::json offering = Body(imported);
   EXPECT_EQ(offering["name"], "my-chart");
   EXPECT_EQ(offering["label"], "my-chart");
-  json kind = offering["kinds"][0];
+  nlohmann::json kind = offering["kinds"][0];
   EXPECT_EQ(kind["format_kind"], "helm");
   EXPECT_EQ(kind["target_kind"], "zup");
-  json version = kind["versions"][0];
+  nlohmann::json version = kind["versions"][0];
   EXPECT_EQ(version["version"], "1.2.3");
   EXPECT_EQ(version["version_locator"], catalog + "." + version["id"].get<std::string>());
   EXPECT_EQ(version["configuration"].size(), 2u);
@@ -231,7 +231,7 @@ TEST_F(SandboxServerTest, RefreshIssuesAFreshTokenThatTheServicesAccept) {
                                  "&response_type=cloud_iam",
                              "application/x-www-form-urlencoded");
   ASSERT_EQ(reply->status, 200) << reply->body;
-  json token = Body(reply);
+  nlohmann::json token = Body(reply);
   EXPECT_EQ(token["token_type"], "Bearer");
   EXPECT_EQ(token["refresh_token"], server_.RefreshToken());
   EXPECT_EQ(token["expires_in"], 3600);
@@ -290,7 +290,7 @@ TEST_F(SandboxServerTest, GlobalSearchFiltersByKindAndSorts) {
     auto reply = client_->Get("/api/v1/?catalog=true&include=true&" + query, headers_);
     EXPECT_EQ(reply->status, 200) << reply->body;
     std::vector<std::string> found;
-    json page = Body(reply);
+    nlohmann::json page = Body(reply);
     for (const auto& entry : page["resources"]) found.push_back(entry["name"]);
     return found;
   };

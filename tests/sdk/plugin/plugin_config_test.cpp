@@ -10,8 +10,6 @@
 namespace sdk::plugin {
 namespace {
 
-using nlohmann::json;
-
 class PluginConfigTest : public ::testing::Test {
  protected:
   // A store over `content`, written to the plug-in directory first.
@@ -122,7 +120,7 @@ TEST_F(PluginConfigTest, ListAndMapGetters) {
             (std::map<std::string, std::string>{{"a", "1"}, {"b", "x"}}));
   EXPECT_NE(Text(c.GetStringMapString("badmap").err).find("expected type map[string]string,"),
             std::string::npos);
-  EXPECT_EQ(c.GetStringMap("map").value.at("a"), json(1.0));
+  EXPECT_EQ(c.GetStringMap("map").value.at("a"), nlohmann::json(1.0));
   EXPECT_EQ(Text(c.GetStringMap("list").err),
             "plugin config: invalid type of value for key 'list', expected type "
             "map[string]interface{}, but got []interface {}");
@@ -133,9 +131,9 @@ TEST_F(PluginConfigTest, GetExistsAndDefaults) {
   EXPECT_TRUE(c.Exists("n30"));
   EXPECT_FALSE(c.Exists("absent"));
   EXPECT_FALSE(c.Exists("nul"));
-  EXPECT_EQ(c.Get("list").value(), json::parse(R"(["a", 1, true])"));
-  EXPECT_EQ(c.GetWithDefault("letters", 5), json("abc"));
-  EXPECT_EQ(c.GetWithDefault("absent", 5), json(5));
+  EXPECT_EQ(c.Get("list").value(), nlohmann::json::parse(R"(["a", 1, true])"));
+  EXPECT_EQ(c.GetWithDefault("letters", 5), nlohmann::json("abc"));
+  EXPECT_EQ(c.GetWithDefault("absent", 5), nlohmann::json(5));
 }
 
 TEST_F(PluginConfigTest, ValuesSetInMemoryKeepTheirType) {
@@ -151,7 +149,7 @@ TEST_F(PluginConfigTest, SetWritesTheWholeSortedFileOwnerOnly) {
   auto& c = With("");
   std::filesystem::remove_all(dir_.Join("plugins"));
   ASSERT_TRUE(c.Set("zeta", "<a&b>").ok());
-  ASSERT_TRUE(c.Set("alpha", json::parse(R"({"y": [1, 2.5], "x": false})")).ok());
+  ASSERT_TRUE(c.Set("alpha", nlohmann::json::parse(R"({"y": [1, 2.5], "x": false})")).ok());
   ASSERT_TRUE(c.Set("mid", 1e21).ok());
   EXPECT_EQ(File(), R"({
   "alpha": {

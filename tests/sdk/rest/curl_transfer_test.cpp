@@ -24,12 +24,6 @@ using testutil::ScriptedConnection;
 using testutil::ScriptedServer;
 using Clock = std::chrono::steady_clock;
 
-HttpRequest Get(const std::string& url) {
-  HttpRequest r;
-  r.url = url;
-  return r;
-}
-
 // Everything a stream hands out, and how it ended.
 struct Drained {
   std::string body;
@@ -64,12 +58,12 @@ TEST(CurlTransferStreamTest, BodyArrivesInPiecesAndTheConnectionIsReused) {
   const std::string big(8u << 20, 'b');
   LoopbackServer server([&](const ReceivedRequest& r) {
     if (r.target == "/old") return Reply{302, "moved", "text/plain", {{"Location", "/big"}}};
-    return Reply{200, r.target == "/big" ? big : "small", "application/octet-stream",
-                 {{"X-Kind", "test"}}};
+    return Reply{
+        200, r.target == "/big" ? big : "small", "application/octet-stream", {{"X-Kind", "test"}}};
   });
   CurlHttpClient client;
   {
-    auto stream = client.Open(Get(server.url() + "/old"));  // followed to /big
+    auto stream = client.Open(HttpRequest{.url = server.url() + "/old"});  // followed to /big
     ASSERT_TRUE(stream.has_value()) << stream.error().message();
     const HttpResponse& head = (*stream)->Head();
     EXPECT_EQ(head.status_code, 200);
@@ -82,7 +76,7 @@ TEST(CurlTransferStreamTest, BodyArrivesInPiecesAndTheConnectionIsReused) {
     EXPECT_GT(d.pieces, 1u);
     EXPECT_LT(d.largest, big.size() / 2);
   }
-  auto after = client.Send(Get(server.url() + "/small"));
+  auto after = client.Send(HttpRequest{.url = server.url() + "/small"});
   ASSERT_TRUE(after.has_value()) << after.error().message();
   EXPECT_EQ(after->body, "small");
   auto requests = server.requests();
@@ -102,7 +96,7 @@ TEST(CurlTransferStreamTest, CompressedAndSecureBodiesAreStreamedDecoded) {
   CurlHttpClient client(trusted);
   for (const LoopbackServer* server : {&plain, &secure}) {
     SCOPED_TRACE(server->url());
-    auto stream = client.Open(Get(server->url() + "/"));
+    auto stream = client.Open(HttpRequest{.url = server->url() + "/"});
     ASSERT_TRUE(stream.has_value()) << stream.error().message();
     EXPECT_FALSE((*stream)->Head().header.Has("Content-Encoding"));
     EXPECT_FALSE((*stream)->Head().header.Has("Content-Length"));
@@ -115,7 +109,7 @@ TEST(CurlTransferStreamTest, CompressedAndSecureBodiesAreStreamedDecoded) {
     EXPECT_EQ(server->requests().at(0).Header("Accept-Encoding"), "gzip");
   }
   // An untrusted certificate fails before there is a reply.
-  auto untrusted = CurlHttpClient().Open(Get(secure.url() + "/"));
+  auto untrusted = CurlHttpClient().Open(HttpRequest{.url = secure.url() + "/"});
   ASSERT_FALSE(untrusted.has_value());
   EXPECT_EQ(untrusted.error().message().rfind("Get \"" + secure.url() + "/\": ", 0), 0u);
 }
@@ -143,7 +137,8 @@ TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {
          c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n01234");
          c.Hold(300ms);
        },
-       {}, "partial"},
+       {},
+       "partial"},
       {"over the size limit",
        [](ScriptedConnection& c) {
          c.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
@@ -161,7 +156,7 @@ TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {
     ScriptedServer server(c.script);
     CurlHttpClient client(c.options);
     auto start = Clock::now();
-    auto stream = client.Open(Get(server.url() + "/"));
+    auto stream = client.Open(HttpRequest{.url = server.url() + "/"});
     Drained d;
     if (stream.has_value()) {
       EXPECT_EQ((*stream)->Head().status_code, 200);
@@ -183,14 +178,14 @@ TEST(CurlTransferStreamTest, FailuresBeforeTheHeadAreReturnedByOpen) {
   header.response_header_timeout = 1s;
   ScriptedServer silent([](ScriptedConnection& c) { c.Hold(10s); });
   auto start = Clock::now();
-  auto stream = CurlHttpClient(header).Open(Get(silent.url() + "/"));
+  auto stream = CurlHttpClient(header).Open(HttpRequest{.url = silent.url() + "/"});
   ASSERT_FALSE(stream.has_value());
   EXPECT_EQ(stream.error().message(),
             "Get \"" + silent.url() + "/\": timeout awaiting response headers");
   EXPECT_LT(Clock::now() - start, 4s);
 
   ScriptedServer closed([](ScriptedConnection&) {});
-  EXPECT_FALSE(CurlHttpClient().Open(Get(closed.url() + "/")).has_value());
+  EXPECT_FALSE(CurlHttpClient().Open(HttpRequest{.url = closed.url() + "/"}).has_value());
 }
 
 TEST(CurlTransferStreamTest, DroppingAStreamAbortsItAndFreesTheClient) {
@@ -200,11 +195,11 @@ TEST(CurlTransferStreamTest, DroppingAStreamAbortsItAndFreesTheClient) {
   });
   CurlHttpClient client;
   {
-    auto stream = client.Open(Get(server.url() + "/big"));
+    auto stream = client.Open(HttpRequest{.url = server.url() + "/big"});
     ASSERT_TRUE(stream.has_value()) << stream.error().message();
     EXPECT_FALSE((*stream)->Next().empty());
   }
-  HttpRequest post = Get(server.url() + "/next");
+  HttpRequest post = HttpRequest{.url = server.url() + "/next"};
   post.method = "POST";
   post.body = "payload";
   auto next = client.Send(post);
