@@ -1,5 +1,7 @@
 #include "plugin/resources/operation.h"
 
+#include "sdk/rest/url.h"
+
 namespace plugin::resources {
 namespace {
 
@@ -25,7 +27,10 @@ Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> 
                                     "\" in a request address: it must not contain \"/\", \"?\" "
                                     "or \"#\", nor be \".\" or \"..\"");
     }
-    path.text += *value++;
+    // A value in the query is escaped: it can neither end early ("#"), nor add parameters
+    // ("&"), nor change how the service decodes it ("%", "+").
+    path.text += in_query ? sdk::rest::QueryValueEscape(*value) : std::string(*value);
+    ++value;
     ++i;
   }
   return path;

@@ -22,10 +22,10 @@ struct Path {
   base::Error error;
 };
 
-/// `pattern` with each "%s" replaced by the next value, as given. A value put into the path
-/// (before the pattern's "?") must stay one segment: one holding "/", "?" or "#", or being "."
-/// or "..", would address another resource (dot segments are resolved by the HTTP client) and
-/// makes the path unusable. Values in the query are not checked.
+/// `pattern` with each "%s" replaced by the next value. A value put into the path (before the
+/// pattern's "?") goes in as given but must stay one segment: one holding "/", "?" or "#", or
+/// being "." or "..", would address another resource (dot segments are resolved by the HTTP
+/// client) and makes the path unusable. A value in the query is escaped with QueryValueEscape.
 Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 /// How an operation reports a pipeline failure.

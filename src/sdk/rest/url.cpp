@@ -87,6 +87,20 @@ std::string QueryEscape(std::string_view s) {
   return out;
 }
 
+std::string QueryValueEscape(std::string_view s) {
+  constexpr std::string_view kKept = ":/@!$'()*,;";
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (IsUnreserved(c) || kKept.find(c) != std::string_view::npos) {
+      out.push_back(c);
+    } else {
+      AppendEscaped(out, static_cast<unsigned char>(c));
+    }
+  }
+  return out;
+}
+
 base::Result<std::string> QueryUnescape(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -18,6 +18,11 @@ using Values = std::map<std::string, std::vector<std::string>>;
 /// Escapes text for a query or form component: letters, digits and "-_.~" stay, a space becomes
 /// "+", every other byte becomes "%XX" with upper-case hex digits.
 std::string QueryEscape(std::string_view s);
+/// Escapes text for the value of a query parameter in an address written by hand: letters,
+/// digits and "-_.~:/@!$'()*,;" stay, so that an address in a value stays readable; every other
+/// byte ("&", "=", "+", "#", "?", "%", blanks, control bytes, non-ASCII) becomes "%XX", so the
+/// value can neither end early nor add parameters.
+std::string QueryValueEscape(std::string_view s);
 /// Reverses QueryEscape ("+" is a space); a malformed "%" escape is an error.
 base::Result<std::string> QueryUnescape(std::string_view s);
 /// "a=1&b=2&b=3": names ascending, values of one name in order, both escaped.

@@ -65,7 +65,7 @@ TEST_F(ResourcesOfferingsTest, OperationsStatusesAndWrapping) {
       });
 }
 
-TEST_F(ResourcesOfferingsTest, ValuesGoIntoQueriesUnescaped) {
+TEST_F(ResourcesOfferingsTest, QueryValuesCannotAddParameters) {
   StandInService service;
   SetEnv("KINTRA_ENDPOINT", service.url());
   KintraEndpoint e = MakeEndpoint();
@@ -74,7 +74,7 @@ TEST_F(ResourcesOfferingsTest, ValuesGoIntoQueriesUnescaped) {
   ASSERT_TRUE(err.ok()) << err.message();
   EXPECT_EQ(service.Others(),
             std::vector<std::string>{"POST /api/v1-beta/catalogs/cat-1/import/offerings?zipurl="
-                                     "https://x/a.tgz&user=me&includeConfig=true"});
+                                     "https://x/a.tgz%26user%3Dme&includeConfig=true"});
 }
 
 TEST_F(ResourcesOfferingsTest, LocatorsThatLeaveTheirSegmentAreRefused) {

@@ -31,11 +31,12 @@ TEST(ResourcesOperationTest, PathValuesMustStaySingleSegments) {
        {"c", "."},
        "/api/v1-beta/catalogs/c/offerings/.",
        false},
-      // Query values go in as given.
+      // Query values are escaped: they neither add parameters nor end the address.
       {"/c/%s/import?zipurl=%s&x=%s",
        {"c1", "https://h/a.tgz?s=1&t=2", "#"},
-       "/c/c1/import?zipurl=https://h/a.tgz?s=1&t=2&x=#",
+       "/c/c1/import?zipurl=https://h/a.tgz%3Fs%3D1%26t%3D2&x=%23",
        true},
+      {"/q?a=%s", {"ü +%"}, "/q?a=%C3%BC%20%2B%25", true},
   };
   for (const Case& c : cases) {
     Path path = MakePath(c.pattern, c.values);

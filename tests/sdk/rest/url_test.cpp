@@ -11,6 +11,16 @@ TEST(QueryEscapeTest, KeepsUnreservedEscapesTheRest) {
   EXPECT_EQ(QueryEscape("\xc3\xa9\n"), "%C3%A9%0A");
 }
 
+TEST(QueryValueEscapeTest, KeepsAddressesReadableAndEscapesDelimiters) {
+  EXPECT_EQ(QueryValueEscape("https://h.example:8443/a/b-1.2.tgz"),
+            "https://h.example:8443/a/b-1.2.tgz");
+  EXPECT_EQ(QueryValueEscape("a&b=c+d#e?f%g h"), "a%26b%3Dc%2Bd%23e%3Ff%25g%20h");
+  EXPECT_EQ(QueryValueEscape("\xc3\xa9\n\x7f"), "%C3%A9%0A%7F");
+  // What the service decodes is what was given.
+  const std::string given = "https://h/a.tgz?x=1&y=2#frag";
+  EXPECT_EQ(QueryUnescape(QueryValueEscape(given)).value(), given);
+}
+
 TEST(QueryUnescapeTest, DecodesAndRejectsBadEscapes) {
   EXPECT_EQ(QueryUnescape("a+b%26%c3%A9").value(), "a b&\xc3\xa9");
   EXPECT_FALSE(QueryUnescape("%zz").has_value());
