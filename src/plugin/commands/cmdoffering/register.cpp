@@ -1,6 +1,9 @@
 #include "plugin/commands/cmdoffering/register.h"
 
 #include "plugin/commands/cliutils/pluralize.h"
+#include "plugin/commands/cmdoffering/drafts.h"
+#include "plugin/commands/cmdoffering/import.h"
+#include "plugin/commands/cmdoffering/inspect.h"
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/commands/flag/flag.h"
 #include "plugin/commands/registration/pending.h"
@@ -13,65 +16,74 @@ using plugin::i18n::T;
 
 std::vector<cli::Command> RegisterCommands(const Factory& factory) {
   const auto& f = flag::Flags();
-  auto pending = Bind(factory, registration::NotYetAvailable);
-  auto sub = [&](std::string name, std::string description, cli::FlagList flags,
+  auto sub = [&](std::string name, Action action, std::string description, cli::FlagList flags,
                  std::string category = "") {
     cli::Command c;
     c.name = std::move(name);
     c.description = std::move(description);
     c.category = std::move(category);
     c.flags = std::move(flags);
-    c.action = pending;
+    c.action = Bind(factory, action);
     return c;
   };
+  // The actions of later issues fail clearly until they are built.
+  const Action pending = registration::NotYetAvailable;
 
   cli::Command group;
   group.name = "offering";
   group.description = T("View and Modify offering.");
   group.category = f.CategoryOfferingManagement;
   group.subcommands = {
-      sub("create", T("Create an offering."), {f.CatalogRequired, f.Zipurl, f.IncludeConfig}),
-      sub("delete", T("Delete an offering."), {f.CatalogRequired, f.OfferingRequired}),
-      sub("import-version", T("Import a new version."),
+      sub("create", offeringCreate, T("Create an offering."),
+          {f.CatalogRequired, f.Zipurl, f.IncludeConfig}),
+      sub("delete", offeringDelete, T("Delete an offering."),
+          {f.CatalogRequired, f.OfferingRequired}),
+      sub("import-version", offeringImportVersion, T("Import a new version."),
           {f.CatalogRequired, f.OfferingRequired, f.Zipurl, f.TargetVersion, f.IncludeConfig}),
-      sub("get", T("View the details of an offering."),
+      sub("get", offeringGet, T("View the details of an offering."),
           {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
-      sub("preinstall", T("Run the preinstall script for the offering."),
+      sub("preinstall", pending, T("Run the preinstall script for the offering."),
           {f.VersionLocator, f.Cluster, f.Namespace}),
-      sub("preinstall-status", T("Get the status of the preinstall script."),
+      sub("preinstall-status", pending, T("Get the status of the preinstall script."),
           {f.VersionLocator, f.Cluster, f.Namespace, f.OutputJSON}),
-      sub("validate", T("Validate that the installation script for the offering works."),
+      sub("validate", pending, T("Validate that the installation script for the offering works."),
           {f.VersionLocator, f.Cluster, f.Namespace, f.OverrideValues, f.WorkspaceName,
            f.WorkspaceTags}),
-      sub("validate-status", T("Get the status of the validation."),
+      sub("validate-status", pending, T("Get the status of the validation."),
           {f.VersionLocator, f.OutputJSON}),
-      sub("publish-to-account", T("Make offering visible to all users in the account."),
+      sub("publish-to-account", pending, T("Make offering visible to all users in the account."),
           {f.VersionLocator}),
-      sub("publish-to-orvane", T("Make offering visible to all Orvaners."), {f.VersionLocator}),
-      sub("publish-to-public", T("Make offering visible to all users on the Orvane Cloud."),
+      sub("publish-to-orvane", pending, T("Make offering visible to all Orvaners."),
           {f.VersionLocator}),
-      sub("deprecate", T("Deprecate an offering version."), {f.VersionLocator}),
-      sub("restore", T("Restore a previously deprecated offering version."), {f.VersionLocator}),
-      sub("list", T("Retrieve a list of offerings in a particular catalog."),
+      sub("publish-to-public", pending,
+          T("Make offering visible to all users on the Orvane Cloud."), {f.VersionLocator}),
+      sub("deprecate", pending, T("Deprecate an offering version."), {f.VersionLocator}),
+      sub("restore", pending, T("Restore a previously deprecated offering version."),
+          {f.VersionLocator}),
+      sub("list", listOfferings, T("Retrieve a list of offerings in a particular catalog."),
           {f.CatalogRequired, f.OutputJSON}, f.CategoryInformation),
-      sub("search",
+      sub("search", search,
           T("Get a thorough list of offerings, which you can filter by catalogs, offerings, and "
             "versions."),
           {f.Catalog, f.Offering, f.Version, f.OutputJSON}, f.CategoryInformation),
-      sub("create-draft", T("Create a draft copy of an existing version."), {f.VersionLocator}),
-      sub("merge-draft", T("Merge draft copy into existing version."), {f.VersionLocator}),
-      sub("refresh-version", T("Update the \".tgz\" file of an existing draft copy version."),
+      sub("create-draft", offeringCreateDraft, T("Create a draft copy of an existing version."),
+          {f.VersionLocator}),
+      sub("merge-draft", offeringMergeDraft, T("Merge draft copy into existing version."),
+          {f.VersionLocator}),
+      sub("refresh-version", offeringRefreshVersion,
+          T("Update the \".tgz\" file of an existing draft copy version."),
           {f.VersionLocator, f.Zipurl, f.IncludeConfig}),
-      sub("delete-version", T("Delete a version of an offering."), {f.VersionLocator}),
-      sub("categories", T("List categories of  a version of an offering."),
+      sub("delete-version", versionDelete, T("Delete a version of an offering."),
+          {f.VersionLocator}),
+      sub("categories", pending, T("List categories of  a version of an offering."),
           {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
-      sub("add-category",
+      sub("add-category", pending,
           T("Add a category tag to an offering. You can provide either the category name or tag, "
             "which you can find by running {{.CategoryOptions}}. The Offerings must be placed in "
             "a category to be visible in the catalog.",
             {{"CategoryOptions", ui::Highlight("skyctl catalog offering category-options")}}),
           {f.CatalogRequired, f.OfferingRequired, f.CategoryOfferingRequired}),
-      sub("category-options", T("Get list of category choices."), {f.OutputJSON}),
+      sub("category-options", pending, T("Get list of category choices."), {f.OutputJSON}),
   };
   return cliutils::PluralizeCommands(std::move(group));
 }

@@ -1,0 +1,92 @@
+#include "plugin/commands/cmdoffering/drafts.h"
+
+#include "plugin/commands/cmdoffering/common.h"
+#include "plugin/commands/flag/catalogue.h"
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/resources/endpoint.h"
+#include "sdk/terminal/color.h"
+
+namespace plugin::commands::cmdoffering {
+namespace {
+
+// The state a draft command requires of the addressed version, and the refusal otherwise.
+struct Gate {
+  bool (*allowed)(const models::Version&);
+  const base::Error& (*refusal)();
+};
+
+// The common opening, the locator (an empty one is the version-locator error), the lookup and
+// the state test; the locator when all of them pass.
+base::Result<std::string> CheckedLocator(cli::Context& ctx, resources::KintraEndpoint& endpoint,
+                                         const Gate& gate) {
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) {
+    return base::Fail(refused);
+  }
+  auto locator = ReadLocator(ctx);
+  if (!locator) return locator;
+  auto found = LookupVersion(endpoint, *locator);
+  if (!found) return base::Fail(found.error());
+  if (!gate.allowed(found->version())) return base::Fail(gate.refusal());
+  return locator;
+}
+
+}  // namespace
+
+base::Error offeringRefreshVersion(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  const auto& desc = flag::Flags().Desc;
+  std::string include_config = ReadSwitch(ctx, "include-config");
+  std::string zipurl = ReadOptionalValue(ctx, "zipurl", desc.Zipurl);
+  auto locator = ReadRequiredLocator(ctx);
+  if (!locator) return locator.error();
+
+  auto found = LookupVersion(endpoint, *locator);
+  if (!found) return found.error();
+  const models::Offering& offering = found->offering();
+  const models::Version& version = found->version();
+  if (!IsDraftCopy(version)) return errors::ErrDraftVersionOnly();
+
+  if (base::Error err = endpoint.ReloadVersion(offering.CatalogID, offering.ID, version.Version,
+                                               zipurl, include_config);
+      !err.ok()) {
+    return err;
+  }
+  f.UI.Say(i18n::T("Refreshing version {{.Version}} of {{.Offering}} to use {{.Zipurl}}",
+                   {{"Version", sdk::terminal::EntityNameColor(version.Version)},
+                    {"Offering", sdk::terminal::EntityNameColor(offering.Label)},
+                    {"Zipurl", zipurl}}));
+  f.UI.Ok();
+  return {};
+}
+
+base::Error offeringCreateDraft(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  auto locator = CheckedLocator(ctx, endpoint, {IsPublished, errors::ErrPublishedVersionOnly});
+  if (!locator) return locator.error();
+  if (base::Error err = endpoint.CreateDraft(*locator); !err.ok()) return err;
+  f.UI.Ok();
+  return {};
+}
+
+base::Error offeringMergeDraft(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  auto locator = CheckedLocator(ctx, endpoint, {IsDraftCopy, errors::ErrDraftVersionOnly});
+  if (!locator) return locator.error();
+  if (base::Error err = endpoint.MergeDraft(*locator); !err.ok()) return err;
+  f.UI.Ok();
+  return {};
+}
+
+base::Error versionDelete(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto locator = ReadLocator(ctx);
+  if (!locator) return locator.error();
+  if (base::Error err = endpoint.DeleteVersion(*locator); !err.ok()) return err;
+  f.UI.Ok();
+  return {};
+}
+
+}  // namespace plugin::commands::cmdoffering

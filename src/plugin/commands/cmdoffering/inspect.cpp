@@ -1,0 +1,96 @@
+#include "plugin/commands/cmdoffering/inspect.h"
+
+#include "plugin/commands/cliutils/runner.h"
+#include "plugin/commands/cmdoffering/common.h"
+#include "plugin/commands/flag/catalogue.h"
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/resources/endpoint.h"
+#include "plugin/resources/match.h"
+#include "plugin/utils/printers.h"
+#include "sdk/terminal/color.h"
+
+namespace plugin::commands::cmdoffering {
+
+base::Error offeringGet(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  const auto& desc = flag::Flags().Desc;
+  std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
+  auto catalog = ReadValue(ctx, "catalog", desc.Catalog);
+  if (!catalog) return catalog.error();
+  const bool json = cliutils::IsJSON(ctx.String("output"));
+
+  // Only the catalogs found count; an error of the search is not shown.
+  resources::SearchResult found = endpoint.Search(*catalog, offering, "");
+  if (found.Catalogs.size() != 1) return errors::ErrOfferingNotFound();
+  if (found.Catalogs.front().Offerings.size() != 1) return errors::ErrCatalogNotFound();
+  const models::Offering& match = found.Catalogs.front().Offerings.front();
+
+  if (json) {
+    cliutils::WriteJSON(f.UI, match);
+    return {};
+  }
+  f.UI.Say(i18n::T("Retrieving offering {{.Offering}}...",
+                   {{"Offering", sdk::terminal::EntityNameColor(offering)}}));
+  f.UI.Ok();
+  auto table = f.UI.Table({"", ""});
+  utils::PrintOffering(*table, match);
+  table->Print();
+  return {};
+}
+
+base::Error listOfferings(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  const bool json = cliutils::IsJSON(ctx.String("output"));
+  auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
+  if (!catalog) return catalog.error();
+
+  auto catalogs = endpoint.ListCatalogs();
+  if (!catalogs) return catalogs.error();
+  int matches = 0;
+  std::string catalog_id;
+  for (const models::Catalog& c : *catalogs) {
+    if (resources::SearchMatches(c.Label, c.ID, *catalog)) {
+      ++matches;
+      catalog_id = c.ID;
+    }
+  }
+  if (matches > 1) return errors::ErrCatalogAmbiguous();
+  if (matches == 0) return errors::ErrCatalogNotFound();
+
+  auto offerings = endpoint.GetOfferings(catalog_id);
+  if (!offerings) return offerings.error();
+  if (json) {
+    cliutils::WriteJSON(f.UI, *offerings);
+    return {};
+  }
+  auto table = f.UI.Table({"", ""});
+  utils::PrintOfferings(*table, *offerings);
+  table->Print();
+  return {};
+}
+
+base::Error search(cli::Context& ctx, const Factory& f) {
+  auto endpoint = f.Endpoint();
+  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  const bool json = cliutils::IsJSON(ctx.String("output"));
+  const auto& desc = flag::Flags().Desc;
+  std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
+  std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
+  std::string version = ReadOptionalValue(ctx, "version", desc.Version);
+
+  resources::SearchResult found = endpoint.Search(catalog, offering, version);
+  if (!found.Err.ok()) return found.Err;
+  if (json) {
+    cliutils::WriteJSON(f.UI, found.Catalogs);
+    return {};
+  }
+  auto table = f.UI.Table({"", ""});
+  utils::PrintCatalogsWithOfferings(*table, std::move(found.Catalogs));
+  table->Print();
+  return {};
+}
+
+}  // namespace plugin::commands::cmdoffering
