@@ -102,7 +102,8 @@ TEST_F(InspectTest, SearchNarrowsVersionsAndReportsAFailingCatalog) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings", {200, Page(kRedis)});
   Http().Expect("GET", "/api/v1-beta/catalogs/dev/offerings", {503, "down"});
-  EXPECT_EQ(Run({"offering", "search"}).message(), "Error response from server. Status code: 503");
+  EXPECT_EQ(Run({"offering", "search"}).message(),
+            "Error response from server. Status code: 503; message: down");
 }
 
 TEST_F(InspectTest, SearchWithoutFlagsShowsEveryCatalogWithOfferings) {
