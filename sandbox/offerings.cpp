@@ -165,7 +165,7 @@ Reply UpdateOffering(Exchange& ex, models::Offering& stored) {
   return JSONReply(200, PresentOffering(stored, ex.base_url));
 }
 
-Reply DeleteOffering(Exchange& ex, models::Catalog& catalog, const std::string& id) {
+Reply DeleteOffering(Exchange& ex, models::Catalog& catalog, std::string id) {
   auto& offerings = catalog.Offerings;
   for (auto it = offerings.begin(); it != offerings.end(); ++it) {
     if (it->ID != id) continue;
