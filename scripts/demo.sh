@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The demo: starts the stand-in services on a free loopback port, signs a temporary host
-# configuration in to them, and runs real commands through the stand-in `skyctl` host.
+# configuration in to them, and tours the plug-in's main job through the stand-in `skyctl`
+# host: a catalog, an offering imported from a package address, a second version, a draft copy
+# of a published version, and the views on them. Everything lives in a temporary folder that is
+# removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,27 @@ run() {
   ./build/sandbox/skyctl "$@"
 }
 
+# The version locator of version $3 of offering $2 in catalog $1, read from the plug-in's JSON.
+locator_of() {
+  ./build/sandbox/skyctl catalog offerings --catalog "$1" --output json |
+    awk -v label="\"label\": \"$2\"," -v number="\"version\": \"$3\"," '
+      index($0, label) { in_offering = 1 }
+      in_offering && index($0, number) { in_version = 1 }
+      in_version && /"version_locator"/ { split($0, f, "\""); print f[4]; exit }'
+}
+
 echo "Sandbox services at $base"
 run catalog list
-run catalog get --catalog "Dev Catalog"
+run catalog create --name "Demo Catalog" --description "Charts for the tour"
+run catalog offering create --catalog "Demo Catalog" \
+  --zipurl https://charts.example/redis-ha-7.0.5.tgz
+run catalog offering import-version --catalog "Demo Catalog" --offering redis-ha \
+  --zipurl https://charts.example/redis-ha-7.1.0.tgz --target-version 7.1.0
+run catalog offerings --catalog "Demo Catalog"
+run catalog offering get --catalog "Demo Catalog" --offering redis-ha
+
+# Draft copies are made of published versions; the seeded Dev Catalog holds one.
+published=$(locator_of "Dev Catalog" "VPC Landing Zone" "2.0.0")
+run catalog offering create-draft --version-locator "$published"
+run catalog offerings --catalog "Dev Catalog"
+run catalog offering search --catalog demo --version 7.1
