@@ -135,11 +135,14 @@ SearchResult KintraEndpoint::Search(const std::string& catalog, const std::strin
       // Only the last matching catalog's failure is reported.
       out.Err = answered ? base::Error() : answered.error();
       if (answered) {
-        for (const models::Offering& o : offerings.Resources) {
+        // The page is dropped after this catalog, so its offerings are moved, not copied.
+        found.Offerings.reserve(offerings.Resources.size());
+        for (models::Offering& o : offerings.Resources) {
           if (SearchMatches(o.Label, o.ID, offering)) {
-            found.Offerings.push_back(NarrowOffering(o, version, c.Label));
+            found.Offerings.push_back(NarrowOffering(std::move(o), version, c.Label));
           }
         }
+        found.Offerings.shrink_to_fit();
       }
     }
     if (!found.Offerings.empty()) out.Catalogs.push_back(std::move(found));

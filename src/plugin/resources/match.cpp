@@ -1,8 +1,9 @@
 #include "plugin/resources/match.h"
 
-#include <utility>
-
 #include <utf8proc.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "plugin/errors/errors.h"
 
@@ -77,26 +78,31 @@ bool SearchMatches(std::string_view label, std::string_view id, std::string_view
   return ToLower(label).find(ToLower(text)) != std::string::npos || id == text;
 }
 
-models::Offering NarrowOffering(const models::Offering& offering, std::string_view version,
+models::Offering NarrowOffering(models::Offering offering, std::string_view version,
                                 const std::string& catalog_label) {
-  models::Offering copy = offering;
-  // When the first kind has plans, the copy keeps every kind and the narrowed kinds follow;
-  // otherwise only the narrowed kinds remain. An offering without kinds keeps none.
-  if (offering.Kinds.empty() || offering.Kinds.front().Plans.empty()) copy.Kinds.clear();
   const std::string lowered = ToLower(version);
-  for (const models::Kind& kind : offering.Kinds) {
-    models::Kind narrowed = kind;
-    narrowed.Versions.clear();
-    for (const models::Version& v : kind.Versions) {
-      if (version.empty() || ToLower(v.Version).find(lowered) != std::string::npos ||
-          v.ID == version) {
-        narrowed.Versions.push_back(v);
-      }
-    }
-    if (!narrowed.Versions.empty()) copy.Kinds.push_back(std::move(narrowed));
+  auto unwanted = [&](const models::Version& v) {
+    return !(version.empty() || ToLower(v.Version).find(lowered) != std::string::npos ||
+             v.ID == version);
+  };
+  // When the first kind has plans, every kind is kept and narrowed copies of them follow;
+  // otherwise only the narrowed kinds remain. Narrowing happens in place, so a moved-in offering
+  // costs no copies; the lists keep whether they were present (null and [] stay apart).
+  auto& kinds = offering.Kinds;
+  const std::size_t kept = !kinds.empty() && !kinds.front().Plans.empty() ? kinds.size() : 0;
+  if (kept > 0) {
+    kinds.reserve(2 * kept);
+    for (std::size_t i = 0; i < kept; ++i) kinds.push_back(kinds[i]);
   }
-  copy.CatalogName = catalog_label;
-  return copy;
+  for (auto it = kinds.begin() + static_cast<std::ptrdiff_t>(kept); it != kinds.end(); ++it) {
+    auto& versions = it->Versions;
+    versions.erase(std::remove_if(versions.begin(), versions.end(), unwanted), versions.end());
+  }
+  kinds.erase(std::remove_if(kinds.begin() + static_cast<std::ptrdiff_t>(kept), kinds.end(),
+                             [](const models::Kind& k) { return k.Versions.empty(); }),
+              kinds.end());
+  offering.CatalogName = catalog_label;
+  return offering;
 }
 
 }  // namespace plugin::resources

@@ -39,8 +39,9 @@ bool SearchMatches(std::string_view label, std::string_view id, std::string_view
 /// The copy of a matching offering that the catalog search returns, with CatalogName set. Its
 /// kinds: all of the offering's kinds when the first kind has plans (none otherwise), followed
 /// by a copy of every kind narrowed to the versions whose Version holds `version` (any letter
-/// case) or whose ID equals it, for kinds left with at least one version.
-models::Offering NarrowOffering(const models::Offering& offering, std::string_view version,
+/// case) or whose ID equals it, for kinds left with at least one version. Pass the offering as
+/// an rvalue when it is not needed afterwards: its kinds and versions are then moved, not copied.
+models::Offering NarrowOffering(models::Offering offering, std::string_view version,
                                 const std::string& catalog_label);
 
 }  // namespace plugin::resources

@@ -85,9 +85,12 @@ void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
   AddTree(table, std::move(roots));
 }
 
-void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings) {
+void PrintOfferings(sdk::terminal::Table& table, models::Offerings offerings) {
   std::vector<Node> roots;
+  roots.reserve(offerings.Resources.size());
   for (const auto& o : offerings.Resources) roots.push_back(OfferingNode(o));
+  // The records are let go before the tree is drawn, so a large page is not held twice.
+  std::vector<models::Offering>().swap(offerings.Resources);
   AddTree(table, std::move(roots));
 }
 

@@ -19,8 +19,8 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
 /// One row holding the tree of the catalogs with their offerings (taken, and freed early).
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
                                 std::vector<models::Catalog> catalogs);
-/// One row holding the tree of the page's offerings.
-void PrintOfferings(sdk::terminal::Table& table, const models::Offerings& offerings);
+/// One row holding the tree of the page's offerings (taken, and freed before the tree is drawn).
+void PrintOfferings(sdk::terminal::Table& table, models::Offerings offerings);
 /// One row holding the tree of one offering.
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering);
 

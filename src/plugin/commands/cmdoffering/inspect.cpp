@@ -67,7 +67,7 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
     return {};
   }
   auto table = f.UI.Table({"", ""});
-  utils::PrintOfferings(*table, *offerings);
+  utils::PrintOfferings(*table, std::move(*offerings));
   table->Print();
   return {};
 }
