@@ -114,5 +114,28 @@ TEST_F(InspectTest, SearchWithoutFlagsShowsEveryCatalogWithOfferings) {
   EXPECT_NE(Out().find("|__Redis HA"), std::string::npos) << Out();
 }
 
+TEST_F(InspectTest, RepliesWithOddKindsAndVersions) {
+  // Missing, null and empty kinds or versions are shown as offerings without them.
+  const std::string odd = R"({"id":"o1","label":"No Kinds"},{"id":"o2","label":"Null Kinds",)"
+                          R"("kinds":null},{"id":"o3","label":"Null Versions","kinds":[)"
+                          R"({"target_kind":"zorl","versions":null},{"versions":[]}]})";
+  Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
+  Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings", {200, Page(odd)});
+  ASSERT_EQ(Run({"offerings", "--catalog", "c1"}).message(), "");
+  EXPECT_NE(Out().find("Null Versions"), std::string::npos);
+  EXPECT_NE(Out().find("|__OpenShift"), std::string::npos) << Out();
+
+  // A wrong type is the decoding error, with nothing printed.
+  const std::string before = Out();
+  Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
+  Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
+                {200, Page(R"({"id":"o1","kinds":[{"versions":{"version":"1"}}]})")});
+  base::Error err = Run({"offerings", "--catalog", "c1"});
+  EXPECT_EQ(err.message(),
+            "error response from server: json: cannot unmarshal object into \"versions\" "
+            "(expected array)");
+  EXPECT_EQ(Out(), before);
+}
+
 }  // namespace
 }  // namespace plugin::commands::cmdoffering
