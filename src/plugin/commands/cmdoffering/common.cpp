@@ -4,14 +4,14 @@
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/resources/endpoint.h"
 #include "sdk/terminal/color.h"
 
 namespace plugin::commands::cmdoffering {
 
-base::Error RefusePositionalArguments(cli::Context& ctx) {
-  if (ctx.Args().empty()) return {};
-  return cliutils::IncorrectUsageError(ctx, "");
+base::Result<resources::KintraEndpoint> Open(cli::Context& ctx, const Factory& f) {
+  resources::KintraEndpoint endpoint = f.Endpoint();
+  if (!ctx.Args().empty()) return base::Fail(cliutils::IncorrectUsageError(ctx, ""));
+  return endpoint;
 }
 
 base::Result<std::string> ReadValue(cli::Context& ctx, std::string_view name,

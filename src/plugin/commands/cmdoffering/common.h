@@ -8,17 +8,16 @@
 
 #include "base/error.h"
 #include "cli/context.h"
+#include "plugin/commands/factory.h"
 #include "plugin/models/offering.h"
-
-namespace plugin::resources {
-class KintraEndpoint;
-}  // namespace plugin::resources
+#include "plugin/resources/endpoint.h"
 
 namespace plugin::commands::cmdoffering {
 
-/// The common opening's check, made before any value is read: "Incorrect Usage." (which shows
-/// the command's help) when the command line holds a positional argument.
-base::Error RefusePositionalArguments(cli::Context& ctx);
+/// The common opening of every action, before any value is read: the action's service client,
+/// or "Incorrect Usage." (which shows the command's help) when the command line holds a
+/// positional argument.
+base::Result<resources::KintraEndpoint> Open(cli::Context& ctx, const Factory& f);
 
 /// The flag's value without surrounding white space; else `default_text` when that is not
 /// empty; else the required-flag usage error naming the flag and `description`.

@@ -4,7 +4,6 @@
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/resources/endpoint.h"
 #include "sdk/terminal/color.h"
 
 namespace plugin::commands::cmdoffering {
@@ -16,13 +15,10 @@ struct Gate {
   const base::Error& (*refusal)();
 };
 
-// The common opening, the locator (an empty one is the version-locator error), the lookup and
-// the state test; the locator when all of them pass.
+// The locator (an empty one is the version-locator error), the lookup and the state test; the
+// locator when all of them pass.
 base::Result<std::string> CheckedLocator(cli::Context& ctx, resources::KintraEndpoint& endpoint,
                                          const Gate& gate) {
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) {
-    return base::Fail(refused);
-  }
   auto locator = ReadLocator(ctx);
   if (!locator) return locator;
   auto found = LookupVersion(endpoint, *locator);
@@ -34,22 +30,22 @@ base::Result<std::string> CheckedLocator(cli::Context& ctx, resources::KintraEnd
 }  // namespace
 
 base::Error offeringRefreshVersion(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string include_config = ReadSwitch(ctx, "include-config");
   std::string zipurl = ReadOptionalValue(ctx, "zipurl", desc.Zipurl);
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();
 
-  auto found = LookupVersion(endpoint, *locator);
+  auto found = LookupVersion(*endpoint, *locator);
   if (!found) return found.error();
   const models::Offering& offering = found->offering();
   const models::Version& version = found->version();
   if (!IsDraftCopy(version)) return errors::ErrDraftVersionOnly();
 
-  if (base::Error err = endpoint.ReloadVersion(offering.CatalogID, offering.ID, version.Version,
-                                               zipurl, include_config);
+  if (base::Error err = endpoint->ReloadVersion(offering.CatalogID, offering.ID, version.Version,
+                                                zipurl, include_config);
       !err.ok()) {
     return err;
   }
@@ -62,29 +58,31 @@ base::Error offeringRefreshVersion(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringCreateDraft(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  auto locator = CheckedLocator(ctx, endpoint, {IsPublished, errors::ErrPublishedVersionOnly});
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
+  auto locator = CheckedLocator(ctx, *endpoint, {IsPublished, errors::ErrPublishedVersionOnly});
   if (!locator) return locator.error();
-  if (base::Error err = endpoint.CreateDraft(*locator); !err.ok()) return err;
+  if (base::Error err = endpoint->CreateDraft(*locator); !err.ok()) return err;
   f.UI.Ok();
   return {};
 }
 
 base::Error offeringMergeDraft(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  auto locator = CheckedLocator(ctx, endpoint, {IsDraftCopy, errors::ErrDraftVersionOnly});
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
+  auto locator = CheckedLocator(ctx, *endpoint, {IsDraftCopy, errors::ErrDraftVersionOnly});
   if (!locator) return locator.error();
-  if (base::Error err = endpoint.MergeDraft(*locator); !err.ok()) return err;
+  if (base::Error err = endpoint->MergeDraft(*locator); !err.ok()) return err;
   f.UI.Ok();
   return {};
 }
 
 base::Error versionDelete(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();
-  if (base::Error err = endpoint.DeleteVersion(*locator); !err.ok()) return err;
+  if (base::Error err = endpoint->DeleteVersion(*locator); !err.ok()) return err;
   f.UI.Ok();
   return {};
 }

@@ -3,20 +3,19 @@
 #include "plugin/commands/cmdoffering/common.h"
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/resources/endpoint.h"
 #include "sdk/terminal/color.h"
 
 namespace plugin::commands::cmdoffering {
 
 base::Error offeringCreate(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   std::string zipurl = ReadOptionalValue(ctx, "zipurl", desc.Zipurl);
   std::string include_config = ReadSwitch(ctx, "include-config");
 
-  if (base::Error err = endpoint.ImportOffering(catalog, zipurl, include_config); !err.ok()) {
+  if (base::Error err = endpoint->ImportOffering(catalog, zipurl, include_config); !err.ok()) {
     return err;
   }
   f.UI.Ok();
@@ -24,21 +23,21 @@ base::Error offeringCreate(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringDelete(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   auto offering = ReadValue(ctx, "offering", desc.Offering);
   if (!offering) return offering.error();
 
-  if (base::Error err = endpoint.DeleteOffering(catalog, *offering); !err.ok()) return err;
+  if (base::Error err = endpoint->DeleteOffering(catalog, *offering); !err.ok()) return err;
   f.UI.Ok();
   return {};
 }
 
 base::Error offeringImportVersion(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
@@ -48,7 +47,7 @@ base::Error offeringImportVersion(cli::Context& ctx, const Factory& f) {
   if (!zipurl) return zipurl.error();
 
   if (base::Error err =
-          endpoint.ImportVersion(catalog, offering, target_version, *zipurl, include_config);
+          endpoint->ImportVersion(catalog, offering, target_version, *zipurl, include_config);
       !err.ok()) {
     return err;
   }

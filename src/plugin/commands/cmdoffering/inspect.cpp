@@ -5,7 +5,6 @@
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/resources/endpoint.h"
 #include "plugin/resources/match.h"
 #include "plugin/utils/printers.h"
 #include "sdk/terminal/color.h"
@@ -13,8 +12,8 @@
 namespace plugin::commands::cmdoffering {
 
 base::Error offeringGet(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
   auto catalog = ReadValue(ctx, "catalog", desc.Catalog);
@@ -22,7 +21,7 @@ base::Error offeringGet(cli::Context& ctx, const Factory& f) {
   const bool json = cliutils::IsJSON(ctx.String("output"));
 
   // Only the catalogs found count; an error of the search is not shown.
-  resources::SearchResult found = endpoint.Search(*catalog, offering, "");
+  resources::SearchResult found = endpoint->Search(*catalog, offering, "");
   if (found.Catalogs.size() != 1) return errors::ErrOfferingNotFound();
   if (found.Catalogs.front().Offerings.size() != 1) return errors::ErrCatalogNotFound();
   const models::Offering& match = found.Catalogs.front().Offerings.front();
@@ -41,13 +40,13 @@ base::Error offeringGet(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error listOfferings(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
   if (!catalog) return catalog.error();
 
-  auto catalogs = endpoint.ListCatalogs();
+  auto catalogs = endpoint->ListCatalogs();
   if (!catalogs) return catalogs.error();
   int matches = 0;
   std::string catalog_id;
@@ -60,7 +59,7 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
   if (matches > 1) return errors::ErrCatalogAmbiguous();
   if (matches == 0) return errors::ErrCatalogNotFound();
 
-  auto offerings = endpoint.GetOfferings(catalog_id);
+  auto offerings = endpoint->GetOfferings(catalog_id);
   if (!offerings) return offerings.error();
   if (json) {
     cliutils::WriteJSON(f.UI, *offerings);
@@ -73,15 +72,15 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error search(cli::Context& ctx, const Factory& f) {
-  auto endpoint = f.Endpoint();
-  if (base::Error refused = RefusePositionalArguments(ctx); !refused.ok()) return refused;
+  auto endpoint = Open(ctx, f);
+  if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   const auto& desc = flag::Flags().Desc;
   std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   std::string version = ReadOptionalValue(ctx, "version", desc.Version);
 
-  resources::SearchResult found = endpoint.Search(catalog, offering, version);
+  resources::SearchResult found = endpoint->Search(catalog, offering, version);
   if (!found.Err.ok()) return found.Err;
   if (json) {
     cliutils::WriteJSON(f.UI, found.Catalogs);
