@@ -75,6 +75,8 @@ struct DataSet {
   bool HideAllowlist = false;  ///< the allowlist object answers 404 (account not allowlisted)
   json::Map<models::PreinstallStatus> Preinstalls;  ///< preinstall jobs by version locator
   int64_t NextID = 1;                               ///< counter behind new ids
+  /// How long validation and preinstall jobs run before they complete, in seconds.
+  int64_t JobSeconds = 3;
 
   /// JSON members, in output order.
   static constexpr auto JsonFields() {
@@ -89,7 +91,7 @@ struct DataSet {
         json::M("catalog_contexts", &R::Rights), json::M("public_offerings", &R::PublicOfferings),
         json::M("global_catalog", &R::GlobalCatalog), json::M("categories", &R::Categories),
         json::M("hide_allowlist", &R::HideAllowlist), json::M("preinstall_jobs", &R::Preinstalls),
-        json::M("next_id", &R::NextID));
+        json::M("next_id", &R::NextID), json::M("job_seconds", &R::JobSeconds));
   }
 };
 

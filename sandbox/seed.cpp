@@ -160,14 +160,15 @@ class Builder {
   DataSet& data_;
 };
 
-models::CatalogContext Rights(bool orvane, bool public_publish, bool workspace, bool remove) {
+models::CatalogContext Rights(bool promote, bool orvane, bool public_publish, bool workspace,
+                              bool remove) {
   models::CatalogContext rights;
   rights.CanApprovePublishOrvane = orvane;
   rights.CanApprovePublicPublish = public_publish;
   rights.CanCreateWorkspace = workspace;
   rights.CanReadWorkspace = workspace;
   rights.CanDelete = remove;
-  rights.CanPromote = true;
+  rights.CanPromote = promote;
   rights.CanUpdate = true;
   return rights;
 }
@@ -243,7 +244,7 @@ void SeedAccount(DataSet& data) {
                                  models::EnterprisePathEntryUI{"account_group", engineering, {}},
                                  models::EnterprisePathEntryUI{"account_group", platform, {}},
                                  models::EnterprisePathEntryUI{"account", data.User.AccountID, {}}};
-  data.DefaultRights = Rights(false, false, true, true);
+  data.DefaultRights = Rights(true, false, false, true, true);
 }
 
 void SeedCatalogs(DataSet& data) {
@@ -251,7 +252,7 @@ void SeedCatalogs(DataSet& data) {
   int64_t t = kT0 - 300 * kDay;
 
   models::Catalog& dev = b.AddCatalog("Dev Catalog", "Charts under development", t);
-  data.Rights[dev.ID] = Rights(true, true, true, true);
+  data.Rights[dev.ID] = Rights(true, true, true, true, true);
   models::CategoryFilter no_ai;
   no_ai.Include = false;
   no_ai.Filter = models::FilterTerms{{"ai"}};
@@ -279,7 +280,7 @@ void SeedCatalogs(DataSet& data) {
   }
 
   models::Catalog& prod = b.AddCatalog("Production Apps", "Approved applications", t + 30 * kDay);
-  data.Rights[prod.ID] = Rights(true, false, true, false);
+  data.Rights[prod.ID] = Rights(true, true, false, true, false);
   {
     models::Offering& nginx =
         b.AddOffering(prod, "nginx-ingress", "NGINX Ingress Controller", {"networking"},
@@ -302,6 +303,8 @@ void SeedCatalogs(DataSet& data) {
 
   models::Catalog& data_team = b.AddCatalog(
       "Équipe Données – Zürich", "Notebooks and pipelines of the data team", t + 60 * kDay);
+  // The data team may not publish: the publishing commands are refused here.
+  data.Rights[data_team.ID] = Rights(false, false, false, true, true);
   {
     models::Offering& jupyter =
         b.AddOffering(data_team, "jupyter-hub", "Jupyter Notebook Server", {"ai", "analytics"},

@@ -158,20 +158,32 @@ Reply StartValidation(Exchange& ex, const VersionRef& ref) {
   return JSONReply(202, target);
 }
 
-// The status as it stands; a job in progress completes once it has been reported.
+// Whether a job started at `start` has run its course by `now`.
+bool JobDone(const DataSet& data, int64_t start, int64_t now) {
+  return now - start >= data.JobSeconds;
+}
+
+// Whether the version's package is the kind that fails its jobs (see the README).
+bool FailsJobs(const models::Version& version) {
+  return version.TgzURL.find("fails-validation") != std::string::npos;
+}
+
+// The status as it stands; a job in progress completes once it has run for the data set's job
+// time, as "valid", or "invalid" for a package that fails.
 Reply ValidationStatus(Exchange& ex, const VersionRef& ref) {
   models::JobInformation& job = ref.version->Validation;
+  if (job.State == "in_progress" && job.Requested &&
+      JobDone(ex.data, job.Requested->Unix(), ex.now)) {
+    job.State = FailsJobs(*ref.version) ? "invalid" : "valid";
+    job.Completed = At(ex.now);
+    ex.changed = true;
+  }
   models::ValidationStatus status;
   status.Validated = job.Completed ? job.Completed->RFC3339() : "";
   status.Requested = job.Requested ? job.Requested->RFC3339() : "";
   status.State = job.State;
   status.LastOperation = job.LastOperation;
   if (!job.Target.IsNull()) (void)json::Unmarshal(job.Target.value.dump(), status.Target);
-  if (job.State == "in_progress") {
-    job.State = "valid";
-    job.Completed = At(ex.now);
-    ex.changed = true;
-  }
   return JSONReply(200, status);
 }
 
@@ -190,19 +202,22 @@ Reply StartPreinstall(Exchange& ex, const VersionRef& ref, const std::string& lo
   return MessageReply(202, "preinstall started");
 }
 
-// The job as it stands; a running job completes once it has been reported.
-Reply PreinstallStatus(Exchange& ex, const std::string& locator) {
+// The job as it stands; a running job completes once it has run for the data set's job time,
+// as "Succeeded", or "Failed" for a package that fails.
+Reply PreinstallStatus(Exchange& ex, const VersionRef& ref, const std::string& locator) {
   auto it = ex.data.Preinstalls.find(locator);
   if (it == ex.data.Preinstalls.end()) return NotFound("preinstall job of version", locator);
-  models::PreinstallStatus reply = it->second;
-  if (it->second.Phase == "Running") {
-    it->second.Phase = "Succeeded";
-    it->second.ExitCode = 0;
-    it->second.Reason = "Completed";
-    it->second.Logs += "\nPreinstall script finished";
+  models::PreinstallStatus& job = it->second;
+  auto started = base::Timestamp::ParseRFC3339(job.StartTime);
+  if (job.Phase == "Running" && started && JobDone(ex.data, started->Unix(), ex.now)) {
+    const bool fails = FailsJobs(*ref.version);
+    job.Phase = fails ? "Failed" : "Succeeded";
+    job.ExitCode = fails ? 1 : 0;
+    job.Reason = fails ? "Error" : "Completed";
+    job.Logs += fails ? "\nPreinstall script failed" : "\nPreinstall script finished";
     ex.changed = true;
   }
-  return JSONReply(200, reply);
+  return JSONReply(200, job);
 }
 
 }  // namespace
@@ -218,7 +233,7 @@ std::optional<Reply> HandleVersions(Exchange& ex) {
   VersionRef ref = FindVersion(ex.data, locator);
   if (!ref) return NotFound("version", locator);
 
-  if (ui) return method == "GET" ? std::optional(PreinstallStatus(ex, locator)) : std::nullopt;
+  if (ui) return method == "GET" ? std::optional(PreinstallStatus(ex, ref, locator)) : std::nullopt;
   if (s.size() == 4) {
     if (method == "GET") return GetVersion(ex, ref);
     if (method == "DELETE") return DeleteVersion(ex, ref, locator);

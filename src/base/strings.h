@@ -16,4 +16,8 @@ std::string AsciiLower(std::string_view text);
 /// Whether `a` and `b` are equal when ASCII letters are compared without case.
 bool EqualFold(std::string_view a, std::string_view b);
 
+/// Whether `text` is well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates
+/// or code points above U+10FFFF).
+bool IsValidUTF8(std::string_view text);
+
 }  // namespace base

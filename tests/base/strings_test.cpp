@@ -20,5 +20,21 @@ TEST(StringsTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_FALSE(EqualFold("Ü", "ü"));
 }
 
+TEST(StringsTest, Utf8Validity) {
+  for (const char* good : {"", "plain", "\xc3\xa9", "\xe2\x80\x93", "\xf0\x9f\x98\x80"}) {
+    EXPECT_TRUE(IsValidUTF8(good)) << good;
+  }
+  const char* bad[] = {
+      "\xff",              // never a UTF-8 byte
+      "\x80",              // a stray continuation byte
+      "\xc3",              // cut short
+      "\xc0\xaf",          // an overlong "/"
+      "\xed\xa0\x80",      // a surrogate
+      "\xf4\x90\x80\x80",  // above U+10FFFF
+      "a\xe2\x28\xa1",     // a bad continuation inside
+  };
+  for (const char* b : bad) EXPECT_FALSE(IsValidUTF8(b)) << b;
+}
+
 }  // namespace
 }  // namespace base

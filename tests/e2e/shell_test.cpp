@@ -118,11 +118,11 @@ TEST_F(ShellTest, ExitStatuses) {
        1,
        "Incorrect Usage: flag needs an argument: -catalog",
        "FAILED\nflag needs an argument: -catalog\n"},
-      {{"offering", "validate"},
+      {{"filter", "get"},
        "catalog",
        1,
        "",
-       "FAILED\n'skyctl catalog offering validate' is not available in this version of the "
+       "FAILED\n'skyctl catalog filter get' is not available in this version of the "
        "plug-in yet\n"},
       {{}, "", 0, "COMMANDS:", ""},
   };

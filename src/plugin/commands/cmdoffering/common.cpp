@@ -55,6 +55,13 @@ base::Result<VersionLookup> LookupVersion(resources::KintraEndpoint& endpoint,
   return VersionLookup(std::move(*offering));
 }
 
+base::Result<VersionLookup> LookupVersionIn(resources::KintraEndpoint& endpoint,
+                                            const std::string& locator, const StateGate& gate) {
+  auto found = LookupVersion(endpoint, locator);
+  if (found && !gate.allowed(found->version())) return base::Fail(gate.refusal());
+  return found;
+}
+
 bool IsDraftCopy(const models::Version& version) {
   return version.Version.find("-draft") != std::string::npos;
 }

@@ -62,6 +62,16 @@ class VersionLookup {
 base::Result<VersionLookup> LookupVersion(resources::KintraEndpoint& endpoint,
                                           const std::string& locator);
 
+/// The state a command requires of the addressed version, and its refusal otherwise.
+struct StateGate {
+  bool (*allowed)(const models::Version&);
+  const base::Error& (*refusal)();
+};
+
+/// LookupVersion, then the gate: the refusal when the version is in another state.
+base::Result<VersionLookup> LookupVersionIn(resources::KintraEndpoint& endpoint,
+                                            const std::string& locator, const StateGate& gate);
+
 /// A draft copy: the version number contains "-draft".
 bool IsDraftCopy(const models::Version& version);
 /// Published at some level: the current state contains "-published".

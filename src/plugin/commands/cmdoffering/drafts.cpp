@@ -9,21 +9,14 @@
 namespace plugin::commands::cmdoffering {
 namespace {
 
-// The state a draft command requires of the addressed version, and the refusal otherwise.
-struct Gate {
-  bool (*allowed)(const models::Version&);
-  const base::Error& (*refusal)();
-};
-
-// The locator (an empty one is the version-locator error), the lookup and the state test; the
-// locator when all of them pass.
+// The locator (an empty one is the version-locator error), then the lookup in the gate's state.
 base::Result<std::string> CheckedLocator(cli::Context& ctx, resources::KintraEndpoint& endpoint,
-                                         const Gate& gate) {
+                                         const StateGate& gate) {
   auto locator = ReadLocator(ctx);
   if (!locator) return locator;
-  auto found = LookupVersion(endpoint, *locator);
-  if (!found) return base::Fail(found.error());
-  if (!gate.allowed(found->version())) return base::Fail(gate.refusal());
+  if (auto found = LookupVersionIn(endpoint, *locator, gate); !found) {
+    return base::Fail(found.error());
+  }
   return locator;
 }
 

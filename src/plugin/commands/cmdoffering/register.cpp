@@ -1,12 +1,14 @@
 #include "plugin/commands/cmdoffering/register.h"
 
 #include "plugin/commands/cliutils/pluralize.h"
+#include "plugin/commands/cmdoffering/categories.h"
 #include "plugin/commands/cmdoffering/drafts.h"
 #include "plugin/commands/cmdoffering/import.h"
 #include "plugin/commands/cmdoffering/inspect.h"
+#include "plugin/commands/cmdoffering/publishing.h"
+#include "plugin/commands/cmdoffering/validation.h"
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/commands/flag/flag.h"
-#include "plugin/commands/registration/pending.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/ui/highlight.h"
 
@@ -26,8 +28,6 @@ std::vector<cli::Command> RegisterCommands(const Factory& factory) {
     c.action = Bind(factory, action);
     return c;
   };
-  // The actions of later issues fail clearly until they are built.
-  const Action pending = registration::NotYetAvailable;
 
   cli::Command group;
   group.name = "offering";
@@ -42,23 +42,25 @@ std::vector<cli::Command> RegisterCommands(const Factory& factory) {
           {f.CatalogRequired, f.OfferingRequired, f.Zipurl, f.TargetVersion, f.IncludeConfig}),
       sub("get", offeringGet, T("View the details of an offering."),
           {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
-      sub("preinstall", pending, T("Run the preinstall script for the offering."),
+      sub("preinstall", offeringPreinstall, T("Run the preinstall script for the offering."),
           {f.VersionLocator, f.Cluster, f.Namespace}),
-      sub("preinstall-status", pending, T("Get the status of the preinstall script."),
+      sub("preinstall-status", offeringPreinstallStatus,
+          T("Get the status of the preinstall script."),
           {f.VersionLocator, f.Cluster, f.Namespace, f.OutputJSON}),
-      sub("validate", pending, T("Validate that the installation script for the offering works."),
+      sub("validate", offeringValidate,
+          T("Validate that the installation script for the offering works."),
           {f.VersionLocator, f.Cluster, f.Namespace, f.OverrideValues, f.WorkspaceName,
            f.WorkspaceTags}),
-      sub("validate-status", pending, T("Get the status of the validation."),
+      sub("validate-status", offeringValidateStatus, T("Get the status of the validation."),
           {f.VersionLocator, f.OutputJSON}),
-      sub("publish-to-account", pending, T("Make offering visible to all users in the account."),
+      sub("publish-to-account", offeringPromoteToAccount,
+          T("Make offering visible to all users in the account."), {f.VersionLocator}),
+      sub("publish-to-orvane", offeringPromoteToOrvane, T("Make offering visible to all Orvaners."),
           {f.VersionLocator}),
-      sub("publish-to-orvane", pending, T("Make offering visible to all Orvaners."),
-          {f.VersionLocator}),
-      sub("publish-to-public", pending,
+      sub("publish-to-public", offeringPromoteToPublic,
           T("Make offering visible to all users on the Orvane Cloud."), {f.VersionLocator}),
-      sub("deprecate", pending, T("Deprecate an offering version."), {f.VersionLocator}),
-      sub("restore", pending, T("Restore a previously deprecated offering version."),
+      sub("deprecate", offeringDeprecate, T("Deprecate an offering version."), {f.VersionLocator}),
+      sub("restore", offeringRestore, T("Restore a previously deprecated offering version."),
           {f.VersionLocator}),
       sub("list", listOfferings, T("Retrieve a list of offerings in a particular catalog."),
           {f.CatalogRequired, f.OutputJSON}, f.CategoryInformation),
@@ -75,15 +77,16 @@ std::vector<cli::Command> RegisterCommands(const Factory& factory) {
           {f.VersionLocator, f.Zipurl, f.IncludeConfig}),
       sub("delete-version", versionDelete, T("Delete a version of an offering."),
           {f.VersionLocator}),
-      sub("categories", pending, T("List categories of  a version of an offering."),
+      sub("categories", offeringCategories, T("List categories of  a version of an offering."),
           {f.CatalogRequired, f.OfferingRequired, f.OutputJSON}),
-      sub("add-category", pending,
+      sub("add-category", addOfferingCategory,
           T("Add a category tag to an offering. You can provide either the category name or tag, "
             "which you can find by running {{.CategoryOptions}}. The Offerings must be placed in "
             "a category to be visible in the catalog.",
             {{"CategoryOptions", ui::Highlight("skyctl catalog offering category-options")}}),
           {f.CatalogRequired, f.OfferingRequired, f.CategoryOfferingRequired}),
-      sub("category-options", pending, T("Get list of category choices."), {f.OutputJSON}),
+      sub("category-options", offeringCategoryChoices, T("Get list of category choices."),
+          {f.OutputJSON}),
   };
   return cliutils::PluralizeCommands(std::move(group));
 }

@@ -1,0 +1,214 @@
+// `offering validate`, `validate-status`, `preinstall` and `preinstall-status`.
+
+#include "plugin/commands/cmdoffering/validation.h"
+
+#include <filesystem>
+
+#include "plugin/commands/cliutils/runner.h"
+#include "plugin/errors/errors.h"
+#include "support/command_harness.h"
+
+namespace plugin::commands::cmdoffering {
+namespace {
+
+// The owning offering of version c1.v1, whose first kind has the given target.
+std::string OwnerWithTarget(const std::string& target) {
+  return R"({"id":"o1","label":"Redis HA","catalog_id":"c1","kinds":[{"target_kind":")" + target +
+         R"(","versions":[{"id":"v1","version":"1.0.0","state":{"current":"draft"}}]}]})";
+}
+
+class ValidationTest : public testutil::CommandTest {
+ protected:
+  void ExpectLookup(const std::string& target) {
+    Http().Expect("GET", "/api/v1-beta/versions/c1.v1", {200, OwnerWithTarget(target)});
+  }
+  void ExpectRights(bool workspace) {
+    Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[{"id":"c1"}]})"});
+    Http().Expect("GET", "/ui/v1/catalogs/c1/context",
+                  {200, workspace ? R"({"can_create_workspace":true})" : "{}"});
+  }
+  // The body of the last request sent.
+  nlohmann::json LastBody() { return nlohmann::json::parse(Http().requests().back().body); }
+
+  testutil::TempDir files_;
+};
+
+TEST_F(ValidationTest, OverrideValuesForms) {
+  testutil::WriteFile(files_.Join("v.json"), R"( {"replicas": 2} )");
+  testutil::WriteFile(files_.Join("v.txt"), "{\"a\":{\"b\":[1]}}\n");
+  testutil::WriteFile(files_.Join("list.json"), "[1, 2]");
+  testutil::WriteFile(files_.Join("broken.json"), "{\"a\":");
+  testutil::WriteFile(files_.Join("v.yaml"), "a: 1");
+  testutil::WriteFile(files_.Join("V.JSON"), "{}");
+  std::filesystem::create_directories(files_.Join("dir.json"));
+  testutil::WriteFile(files_.Join("huge.json"), "{\"a\":\"" + std::string(17 << 20, 'x') + "\"}");
+  const std::string unreadable = errors::ErrUnableToReadFile().message();
+  const std::string invalid = errors::ErrInvalidInput().message();
+  const std::string unparsable = errors::ErrUnableToParseJSON().message();
+  struct Case {
+    std::string text;
+    std::string error;  // empty: the object's dump
+    std::string object;
+  } cases[] = {
+      {R"(  {"x": "y"}  )", "", R"({"x":"y"})"},
+      {files_.Join("v.json"), "", R"({"replicas":2})"},
+      {files_.Join("v.txt"), "", R"({"a":{"b":[1]}})"},
+      {"{}", "", "{}"},
+      {files_.Join("list.json"), unparsable, ""},
+      {files_.Join("broken.json"), unparsable, ""},
+      {"{not json}", unparsable, ""},
+      {"{\"a\":\"\xff\xfe\"}", unparsable, ""},
+      {files_.Join("v.yaml"), invalid, ""},
+      {files_.Join("V.JSON"), invalid, ""},
+      {"[1]", invalid, ""},
+      {files_.Join("missing.json"), unreadable, ""},
+      {files_.Join("dir.json"), unreadable, ""},
+      {files_.Join("huge.json"), unreadable, ""},
+  };
+  for (const Case& c : cases) {
+    auto values = ReadOverrideValues(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
+    if (c.error.empty()) {
+      ASSERT_TRUE(values.has_value()) << values.error().message();
+      EXPECT_EQ(json::Marshal(*values), c.object);
+    } else {
+      ASSERT_FALSE(values.has_value());
+      EXPECT_EQ(values.error().message(), c.error);
+    }
+  }
+}
+
+TEST_F(ValidationTest, RequestBodyMemberByMember) {
+  testutil::WriteFile(files_.Join("values.json"), R"({"image":{"tag":"7.0"}})");
+  ExpectLookup("zup");
+  ExpectRights(true);
+  Http().Expect("POST", "/api/v1-beta/versions/c1.v1/validation/install",
+                {202, R"({"workspace_id":"us-south.workspace.ws.1234abcd"})"});
+  ASSERT_EQ(Run({"offering", "validate", "--vl", "c1.v1", "--override-values",
+                 files_.Join("values.json"), "--workspace-name", "ws", "--workspace-tags",
+                 "a, b,,c", "--cluster", "cl-1", "--namespace", "ns"})
+                .message(),
+            "");
+  EXPECT_EQ(LastBody().dump(),
+            R"({"cluster_id":"cl-1","namespace":"ns","override_values":{"image":{"tag":"7.0"}},)"
+            R"("plandera":{"name":"ws","resource_group_id":"group-1","tags":["a"," b","","c"]},)"
+            R"("region":"us-south"})");
+  EXPECT_EQ(Out(),
+            "Validating installation of Redis HA...\nOK\n"
+            "Validation request accepted. You can follow the installation progress here: "
+            "us-south.workspace.ws.1234abcd.\n");
+}
+
+TEST_F(ValidationTest, DefaultsAndTheTestConsoleLink) {
+  HostConfig()["APIEndpoint"] = "https://api.test.cloud.orvane.example";
+  ExpectLookup("terraform");
+  ExpectRights(true);
+  Http().Expect("POST", "/api/v1-beta/versions/c1.v1/validation/install",
+                {202, R"({"workspace_id":"w-1"})"});
+  // Another target kind ignores the cluster flags.
+  ASSERT_EQ(Run({"offering", "validate", "--vl", "c1.v1", "--cluster", "ignored"}).message(), "");
+  EXPECT_EQ(LastBody().dump(),
+            R"({"plandera":{"resource_group_id":"group-1","tags":["cli-validate"]},)"
+            R"("region":"us-south"})");
+  EXPECT_NE(Out().find("progress here: https://console.test.cloud.orvane.example/plandera/"
+                       "workspaces/w-1/activity\n"),
+            std::string::npos)
+      << Out();
+}
+
+TEST_F(ValidationTest, RefusalsInTheirOrderWithNothingFurtherSent) {
+  // No locator: nothing is looked up.
+  EXPECT_TRUE(Run({"offering", "validate"}).Is(errors::ErrVersionLocatorRequired()));
+  EXPECT_TRUE(Http().requests().empty());
+
+  // Without the workspace right the override file is never read.
+  ExpectLookup("zup");
+  ExpectRights(false);
+  EXPECT_TRUE(Run({"offering", "validate", "--vl", "c1.v1", "--override-values",
+                   files_.Join("missing.json")})
+                  .Is(errors::ErrNoPermissionCreateWorkspace()));
+
+  // A cluster target without a cluster, and without a namespace.
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"--namespace", "ns"}, std::vector<std::string>{}}) {
+    ExpectLookup("zorl");
+    ExpectRights(true);
+    std::vector<std::string> words = {"offering", "validate", "--vl", "c1.v1"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    base::Error err = Run(words);
+    ASSERT_NE(err.As<cliutils::UsageError>(), nullptr) << err.message();
+    EXPECT_EQ(err.message(),
+              extra.empty() ? "Incorrect Usage. The --namespace is required: namespace."
+                            : "Incorrect Usage. The cluster ID and namespace flags are required. "
+                              "Use \"skyctl zq clusters\" to find the ID of the cluster. You can "
+                              "choose a new or existing namespace.");
+  }
+  EXPECT_EQ(Http().requests().back().method, "GET") << "no validation was started";
+  EXPECT_EQ(Out(), "");
+}
+
+class ValidationWithoutGroupTest : public ValidationTest {};
+
+TEST_F(ValidationWithoutGroupTest, NeedsATargetedResourceGroup) {
+  HostConfig()["ResourceGroup"] = {{"GUID", ""}};
+  ExpectLookup("zup");
+  ExpectRights(true);
+  EXPECT_TRUE(Run({"offering", "validate", "--vl", "c1.v1", "--cluster", "c", "--namespace", "n"})
+                  .Is(errors::ErrResourceGroupRequired()));
+}
+
+TEST_F(ValidationTest, LocatorWithoutFullStopNamesTheCatalog) {
+  Http().Expect("GET", "/api/v1-beta/versions/abc", {200, OwnerWithTarget("")});
+  Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[{"id":"abc"}]})"});
+  Http().Expect("GET", "/ui/v1/catalogs/abc/context", {200, "{}"});
+  EXPECT_TRUE(
+      Run({"offering", "validate", "--vl", "abc"}).Is(errors::ErrNoPermissionCreateWorkspace()));
+}
+
+TEST_F(ValidationTest, StatusAsTableAndJson) {
+  const char* valid =
+      R"({"validated":"2024-05-01T10:00:00Z","requested":"2024-05-01T09:59:00Z","state":"valid",)"
+      R"("last_operation":"install","target":{"workspace_id":"w-1"}})";
+  Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, valid});
+  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1"}).message(), "");
+  EXPECT_EQ(Out(), "State   Time   \nValid   2024-05-01T10:00:00Z   \n        \n");
+  const std::string table = Out();
+  Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, valid});
+  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1", "--output", "json"}).message(),
+            "");
+  auto doc = nlohmann::json::parse(Out().substr(table.size()));
+  EXPECT_EQ(doc["state"], "valid");
+  EXPECT_EQ(doc["target"]["workspace_id"], "w-1");
+
+  // Odd replies: missing members read as empty, a wrong type is a clear error.
+  Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, "{}"});
+  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1"}).message(), "");
+  EXPECT_NE(Out().find("Not yet validated"), std::string::npos);
+  Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, R"({"state":7})"});
+  EXPECT_NE(Run({"offering", "validate-status", "--vl", "c1.v1"})
+                .message()
+                .find("cannot unmarshal number into \"state\""),
+            std::string::npos);
+}
+
+TEST_F(ValidationTest, PreinstallAndItsStatus) {
+  ExpectLookup("zorl");
+  Http().Expect("POST", "/api/v1-beta/versions/c1.v1/preinstall", {202, "{}"});
+  ASSERT_EQ(Run({"offering", "preinstall", "--vl", "c1.v1", "--namespace", "ns"}).message(), "");
+  EXPECT_EQ(LastBody().dump(), R"({"namespace":"ns","plandera":{}})");
+  EXPECT_EQ(Out(),
+            "Running preinstall\nOK\nPreinstall request successful. This pre-install script will "
+            "take 2-3 minutes to run.\n");
+
+  // The status needs a namespace whatever the version installs into.
+  base::Error err = Run({"offering", "preinstall-status", "--vl", "c1.v1"});
+  EXPECT_EQ(err.message(), "Incorrect Usage. The --namespace is required: namespace.");
+  Http().Expect("GET", "/ui/v1/versions/c1.v1/preinstall?cluster_id=&namespace=n%20s",
+                {200, R"({"phase":"Succeeded","exitCode":0})"});
+  ASSERT_EQ(Run({"offering", "preinstall-status", "--vl", "c1.v1", "--namespace", "n s"}).message(),
+            "");
+  EXPECT_NE(Out().find("Phase   \nSucceeded   \n"), std::string::npos) << Out();
+}
+
+}  // namespace
+}  // namespace plugin::commands::cmdoffering
