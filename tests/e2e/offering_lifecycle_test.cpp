@@ -1,0 +1,182 @@
+// Validation, preinstall, the publishing lifecycle and categories through the executable
+// against the stand-in services, with the states the service moves.
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/e2e_util.h"
+
+namespace e2e {
+namespace {
+
+class OfferingLifecycleTest : public SandboxTest {
+ protected:
+  testutil::ProcessResult Offering(const std::vector<std::string>& args) {
+    return Run(args, "catalog offering");
+  }
+
+  // The version records of an offering as its catalog lists them.
+  std::vector<nlohmann::json> VersionRecords(const std::string& catalog, const std::string& label) {
+    auto r = Run({"offerings", "--catalog", catalog, "--output", "json"});
+    std::vector<nlohmann::json> out;
+    if (r.status != 0) return out;
+    const nlohmann::json page = nlohmann::json::parse(r.out);
+    for (const auto& offering : page["resources"]) {
+      if (offering["label"] != label) continue;
+      for (const auto& kind : offering["kinds"]) {
+        for (const auto& v : kind["versions"]) out.push_back(v);
+      }
+    }
+    return out;
+  }
+
+  std::string Locator(const std::string& catalog, const std::string& label,
+                      const std::string& number) {
+    for (const auto& v : VersionRecords(catalog, label)) {
+      if (v["version"] == number) return v["version_locator"];
+    }
+    return "";
+  }
+
+  std::string State(const std::string& catalog, const std::string& label,
+                    const std::string& number) {
+    for (const auto& v : VersionRecords(catalog, label)) {
+      if (v["version"] == number) return v["state"]["current"];
+    }
+    return "";
+  }
+
+  void JobSeconds(int64_t seconds) {
+    server_.Update([seconds](sandbox::DataSet& data) { data.JobSeconds = seconds; });
+  }
+};
+
+TEST_F(OfferingLifecycleTest, ValidationRunsUntilValidOrInvalid) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  ASSERT_FALSE(locator.empty());
+  JobSeconds(3600);
+  auto started = Offering({"validate", "--vl", locator, "--cluster", "cl-1", "--namespace", "ns",
+                           "--workspace-name", "demo"});
+  ASSERT_EQ(started.status, 0) << started.err;
+  EXPECT_EQ(started.out.substr(0, 41), "Validating installation of Redis HA...\nOK");
+  EXPECT_NE(started.out.find("progress here: us-south.workspace.demo."), std::string::npos)
+      << started.out;
+
+  auto running = Offering({"validate-status", "--vl", locator});
+  ASSERT_EQ(running.status, 0) << running.err;
+  EXPECT_NE(running.out.find("In Progress"), std::string::npos) << running.out;
+  JobSeconds(0);
+  auto done = Offering({"validate-status", "--vl", locator, "--output", "json"});
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(nlohmann::json::parse(done.out)["state"], "valid");
+
+  // A package the sandbox fails ends "invalid".
+  ASSERT_EQ(Offering({"create", "--catalog", "Dev Catalog", "--zipurl",
+                      "https://charts.example/fails-validation-1.0.0.tgz"})
+                .status,
+            0);
+  const std::string failing = Locator("Dev Catalog", "fails-validation", "1.0.0");
+  ASSERT_FALSE(failing.empty());
+  ASSERT_EQ(Offering({"validate", "--vl", failing, "--cluster", "c", "--namespace", "n"}).status,
+            0);
+  auto invalid = Offering({"validate-status", "--vl", failing});
+  EXPECT_NE(invalid.out.find("Invalid"), std::string::npos) << invalid.out;
+}
+
+TEST_F(OfferingLifecycleTest, PreinstallRunsThenSucceeds) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  JobSeconds(3600);
+  auto started =
+      Offering({"preinstall", "--vl", locator, "--cluster", "cl-1", "--namespace", "ns"});
+  ASSERT_EQ(started.status, 0) << started.err;
+  auto running = Offering({"preinstall-status", "--vl", locator, "--namespace", "ns"});
+  EXPECT_NE(running.out.find("Running"), std::string::npos) << running.out << running.err;
+  JobSeconds(0);
+  auto done =
+      Offering({"preinstall-status", "--vl", locator, "--namespace", "ns", "--output", "json"});
+  ASSERT_EQ(done.status, 0) << done.err;
+  auto status = nlohmann::json::parse(done.out);
+  EXPECT_EQ(status["phase"], "Succeeded");
+  EXPECT_EQ(status["exitCode"], 0);
+}
+
+TEST_F(OfferingLifecycleTest, PublishDeprecateRestore) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  struct Step {
+    std::string command;
+    std::string state;  // the version's state afterwards
+  } steps[] = {
+      {"publish-to-account", "account-published"},
+      {"publish-to-orvane", "orvane-published"},
+      {"publish-to-public", "public-published"},
+      {"deprecate", "deprecated"},
+  };
+  for (const Step& s : steps) {
+    auto r = Offering({s.command, "--version-locator", locator});
+    ASSERT_EQ(r.status, 0) << s.command << "\n" << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "OK\n");
+    EXPECT_EQ(State("Dev Catalog", "Redis HA", "7.1.0"), s.state) << s.command;
+  }
+  auto restored = Offering({"restore", "--version-locator", locator});
+  ASSERT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(restored.out, "Restoring Redis HA...\nOK\n");
+  EXPECT_EQ(State("Dev Catalog", "Redis HA", "7.1.0-draft"), "draft");
+}
+
+TEST_F(OfferingLifecycleTest, RefusalsByRightAndState) {
+  const std::string team = "Équipe Données – Zürich";
+  const std::string no_rights = Locator(team, "Jupyter Notebook Server", "3.0.0");
+  const std::string prod = Locator("Production Apps", "NGINX Ingress Controller", "4.2.1");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err_part;
+  } cases[] = {
+      {{"publish-to-account", "--vl", no_rights}, "You do not have the permission to promote"},
+      {{"publish-to-orvane", "--vl", no_rights}, "You do not have the permission to promote"},
+      {{"publish-to-public", "--vl", prod}, "has not been granted permission to publish this"},
+      {{"publish-to-account"}, "The version-locator flag is required."},
+      {{"publish-to-public"}, "Could not find the catalog specified."},
+      {{"deprecate", "--vl", no_rights}, "This command can only be used on published versions."},
+      {{"restore", "--vl", no_rights}, "This command can only be used on deprecated versions."},
+  };
+  for (const auto& c : cases) {
+    auto r = Offering(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << c.args[0] << "\n" << r.err;
+  }
+  EXPECT_EQ(State(team, "Jupyter Notebook Server", "3.0.0"), "draft") << "nothing changed";
+}
+
+TEST_F(OfferingLifecycleTest, CategoriesStayOnTheOffering) {
+  auto options = Offering({"category-options"});
+  ASSERT_EQ(options.status, 0) << options.err;
+  EXPECT_NE(options.out.find("Storage"), std::string::npos);
+
+  auto networking = Offering({"categories", "--catalog", "Dev Catalog", "--offering", "VPC"});
+  ASSERT_EQ(networking.status, 0) << networking.err;
+  EXPECT_NE(networking.out.find("OK\nName "), std::string::npos) << networking.out;
+  EXPECT_NE(networking.out.find("Networking   network,networking"), std::string::npos);
+
+  // A freshly imported offering has no tags, so no categories.
+  ASSERT_EQ(Offering({"create", "--catalog", "Dev Catalog", "--zipurl",
+                      "https://charts.example/my-app-1.0.0.tgz"})
+                .status,
+            0);
+  auto none = Offering({"categories", "--catalog", "Dev Catalog", "--offering", "my-app"});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.out.find("No categories found."), std::string::npos) << none.out;
+
+  auto added = Offering({"add-category", "--catalog", "Dev Catalog", "--offering", "my-app",
+                         "--category", "storage"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "");
+  auto listed = Offering(
+      {"categories", "--catalog", "Dev Catalog", "--offering", "my-app", "--output", "json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(nlohmann::json::parse(listed.out)[0]["tags"][0], "storage");
+  auto again = Offering({"add-category", "--catalog", "Dev Catalog", "--offering", "my-app",
+                         "--category", "Storage"});
+  EXPECT_EQ(again.out, "the tag provided is already in use for this offering\n");
+}
+
+}  // namespace
+}  // namespace e2e
