@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo: starts the stand-in services on a free loopback port, signs a temporary host
 # configuration in to them, and tours the plug-in's main job through the stand-in `skyctl`
-# host: a catalog, an offering imported from a package address, a second version, a draft copy
-# of a published version, and the views on them. Everything lives in a temporary folder that is
+# host: a catalog, an offering imported from a package address, a second version, its
+# validation, publishing and category, a draft copy of a published version, and the views on
+# them. Everything lives in a temporary folder that is
 # removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +37,21 @@ run catalog offering create --catalog "Demo Catalog" \
 run catalog offering import-version --catalog "Demo Catalog" --offering redis-ha \
   --zipurl https://charts.example/redis-ha-7.1.0.tgz --target-version 7.1.0
 run catalog offerings --catalog "Demo Catalog"
+run catalog offering get --catalog "Demo Catalog" --offering redis-ha
+
+# Prove that 7.1.0 installs, follow the validation until it is valid, then publish it to the
+# account and file it under a category.
+version=$(locator_of "Demo Catalog" "redis-ha" "7.1.0")
+run catalog offering validate --version-locator "$version" --cluster demo-cluster \
+  --namespace redis
+for _ in $(seq 30); do
+  run catalog offering validate-status --version-locator "$version" | tee "$work/status"
+  grep -q "^Valid" "$work/status" && break
+  sleep 1
+done
+run catalog offering publish-to-account --version-locator "$version"
+run catalog offering add-category --catalog "Demo Catalog" --offering redis-ha --category Storage
+run catalog offering categories --catalog "Demo Catalog" --offering redis-ha
 run catalog offering get --catalog "Demo Catalog" --offering redis-ha
 
 # Draft copies are made of published versions; the seeded Dev Catalog holds one.
