@@ -148,6 +148,27 @@ TEST_F(PrintersTest, StatusTables) {
             "Phase   \nRunning   \n   \n");
 }
 
+TEST_F(PrintersTest, EveryValidationState) {
+  struct Case {
+    const char* state;
+    const char* row;  // the row below the headers: the state's label and, where shown, the time
+  } cases[] = {
+      {"", "Not yet validated      "},      {"valid", "Valid   t   "},
+      {"expired", "Expired   t   "},        {"invalid", "Invalid   t   "},
+      {"in_progress", "In Progress      "}, {"queued", "           "},
+  };
+  for (const Case& c : cases) {
+    out_.str("");
+    models::ValidationStatus v;
+    v.State = c.state;
+    v.Validated = "t";
+    PrintValidateStatus(ui_, v);
+    const std::string text = out_.str();
+    const std::size_t begin = text.find('\n') + 1;
+    EXPECT_EQ(text.substr(begin, text.find('\n', begin) - begin), c.row) << c.state;
+  }
+}
+
 TEST_F(PrintersTest, CategoryTablesTolerateMalformedDocuments) {
   std::vector<json::Any> categories = {
       json::Any::parse(R"({"display_name":{"en":"Storage"},"tags":["storage","disk"],
