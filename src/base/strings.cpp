@@ -31,6 +31,16 @@ bool EqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  while (true) {
+    std::size_t at = text.find(separator);
+    pieces.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) return pieces;
+    text.remove_prefix(at + 1);
+  }
+}
+
 bool IsValidUTF8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

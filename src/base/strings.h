@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -15,6 +16,10 @@ std::string AsciiLower(std::string_view text);
 
 /// Whether `a` and `b` are equal when ASCII letters are compared without case.
 bool EqualFold(std::string_view a, std::string_view b);
+
+/// The pieces of `text` between the separators, as they are: "a,,b" gives "a", "" and "b"; an
+/// empty text gives one empty piece.
+std::vector<std::string> Split(std::string_view text, char separator);
 
 /// Whether `text` is well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates
 /// or code points above U+10FFFF).

@@ -24,17 +24,6 @@ namespace {
 
 namespace behavior = commands::behavior;
 
-std::vector<std::string> SplitAtBlanks(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t blank = text.find(' ', start);
-    words.push_back(text.substr(start, blank == std::string::npos ? blank : blank - start));
-    if (blank == std::string::npos) return words;
-    start = blank + 1;
-  }
-}
-
 }  // namespace
 
 std::string KtPlugin::Name() { return std::string(settings::kPluginName); }
@@ -131,7 +120,7 @@ base::Error KtPlugin::run(const std::vector<std::string>& args) {
   app.out = &ui_->Writer();
   app.err = err_;
 
-  std::vector<std::string> words = SplitAtBlanks(context_->CommandNamespace());
+  std::vector<std::string> words = base::Split(context_->CommandNamespace(), ' ');
   words.insert(words.end(), args.begin(), args.end());
   no_help_topic_ = false;
   base::Error err = app.Run(words);

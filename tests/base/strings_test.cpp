@@ -20,6 +20,13 @@ TEST(StringsTest, CaseFoldingTouchesAsciiLettersOnly) {
   EXPECT_FALSE(EqualFold("Ü", "ü"));
 }
 
+TEST(StringsTest, SplitKeepsEveryPiece) {
+  EXPECT_EQ(Split("a, b,,c", ','), (std::vector<std::string>{"a", " b", "", "c"}));
+  EXPECT_EQ(Split("", ','), (std::vector<std::string>{""}));
+  EXPECT_EQ(Split("catalog offering", ' '), (std::vector<std::string>{"catalog", "offering"}));
+  EXPECT_EQ(Split(",", ','), (std::vector<std::string>{"", ""}));
+}
+
 TEST(StringsTest, Utf8Validity) {
   for (const char* good : {"", "plain", "\xc3\xa9", "\xe2\x80\x93", "\xf0\x9f\x98\x80"}) {
     EXPECT_TRUE(IsValidUTF8(good)) << good;

@@ -76,6 +76,8 @@ class E2ETest : public ::testing::Test {
 
 }  // namespace e2e
 
+#include <nlohmann/json.hpp>
+
 #include "sandbox/host_config.h"
 #include "sandbox/seed.h"
 #include "sandbox/server.h"
@@ -121,6 +123,59 @@ class SandboxTest : public E2ETest {
   }
 
   sandbox::Server server_{sandbox::Seed()};
+};
+
+/// An end-to-end test of the offering group, with readers of the versions as the catalogs list
+/// them.
+class OfferingSandboxTest : public SandboxTest {
+ protected:
+  /// Runs a command of the `catalog offering` namespace.
+  testutil::ProcessResult Offering(const std::vector<std::string>& args) {
+    return Run(args, "catalog offering");
+  }
+
+  /// The version records of the offering `label` in `catalog`, as the catalog lists them.
+  std::vector<nlohmann::json> VersionRecords(const std::string& catalog, const std::string& label) {
+    auto r = Run({"offerings", "--catalog", catalog, "--output", "json"});
+    std::vector<nlohmann::json> out;
+    if (r.status != 0) return out;
+    const nlohmann::json page = nlohmann::json::parse(r.out);
+    for (const auto& offering : page["resources"]) {
+      if (offering["label"] != label) continue;
+      for (const auto& kind : offering["kinds"]) {
+        for (const auto& v : kind["versions"]) out.push_back(v);
+      }
+    }
+    return out;
+  }
+
+  /// The locator of version `number`; "" when there is none.
+  std::string Locator(const std::string& catalog, const std::string& label,
+                      const std::string& number) {
+    for (const auto& v : VersionRecords(catalog, label)) {
+      if (v["version"] == number) return v["version_locator"];
+    }
+    return "";
+  }
+
+  /// The current state of version `number`; "" when there is none.
+  std::string State(const std::string& catalog, const std::string& label,
+                    const std::string& number) {
+    for (const auto& v : VersionRecords(catalog, label)) {
+      if (v["version"] == number) return v["state"]["current"];
+    }
+    return "";
+  }
+
+  /// The versions with their states, as "1.0.0=draft".
+  std::vector<std::string> Versions(const std::string& catalog, const std::string& label) {
+    std::vector<std::string> out;
+    for (const auto& v : VersionRecords(catalog, label)) {
+      out.push_back(v["version"].get<std::string>() + "=" +
+                    v["state"]["current"].get<std::string>());
+    }
+    return out;
+  }
 };
 
 }  // namespace e2e

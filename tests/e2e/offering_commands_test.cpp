@@ -8,47 +8,8 @@
 namespace e2e {
 namespace {
 
-class OfferingCommandsTest : public SandboxTest {
+class OfferingCommandsTest : public OfferingSandboxTest {
  protected:
-  // Runs a command of the offering group (the namespace the host matched).
-  testutil::ProcessResult Offering(const std::vector<std::string>& args) {
-    return Run(args, "catalog offering");
-  }
-
-  // The versions of the offering `label` in `catalog`, as the catalog lists them.
-  std::vector<nlohmann::json> VersionRecords(const std::string& catalog, const std::string& label) {
-    auto r = Run({"offerings", "--catalog", catalog, "--output", "json"});
-    std::vector<nlohmann::json> out;
-    if (r.status != 0) return out;
-    const nlohmann::json page = nlohmann::json::parse(r.out);
-    for (const auto& offering : page["resources"]) {
-      if (offering["label"] != label) continue;
-      for (const auto& kind : offering["kinds"]) {
-        for (const auto& v : kind["versions"]) out.push_back(v);
-      }
-    }
-    return out;
-  }
-
-  // The locator of version `number`; "" when there is none.
-  std::string Locator(const std::string& catalog, const std::string& label,
-                      const std::string& number) {
-    for (const auto& v : VersionRecords(catalog, label)) {
-      if (v["version"] == number) return v["version_locator"];
-    }
-    return "";
-  }
-
-  // The version numbers with their states, as "1.0.0=draft".
-  std::vector<std::string> Versions(const std::string& catalog, const std::string& label) {
-    std::vector<std::string> out;
-    for (const auto& v : VersionRecords(catalog, label)) {
-      out.push_back(v["version"].get<std::string>() + "=" +
-                    v["state"]["current"].get<std::string>());
-    }
-    return out;
-  }
-
   // The last request to the services that changed something.
   sandbox::RecordedRequest LastChange() const {
     sandbox::RecordedRequest last;

@@ -8,43 +8,8 @@
 namespace e2e {
 namespace {
 
-class OfferingLifecycleTest : public SandboxTest {
+class OfferingLifecycleTest : public OfferingSandboxTest {
  protected:
-  testutil::ProcessResult Offering(const std::vector<std::string>& args) {
-    return Run(args, "catalog offering");
-  }
-
-  // The version records of an offering as its catalog lists them.
-  std::vector<nlohmann::json> VersionRecords(const std::string& catalog, const std::string& label) {
-    auto r = Run({"offerings", "--catalog", catalog, "--output", "json"});
-    std::vector<nlohmann::json> out;
-    if (r.status != 0) return out;
-    const nlohmann::json page = nlohmann::json::parse(r.out);
-    for (const auto& offering : page["resources"]) {
-      if (offering["label"] != label) continue;
-      for (const auto& kind : offering["kinds"]) {
-        for (const auto& v : kind["versions"]) out.push_back(v);
-      }
-    }
-    return out;
-  }
-
-  std::string Locator(const std::string& catalog, const std::string& label,
-                      const std::string& number) {
-    for (const auto& v : VersionRecords(catalog, label)) {
-      if (v["version"] == number) return v["version_locator"];
-    }
-    return "";
-  }
-
-  std::string State(const std::string& catalog, const std::string& label,
-                    const std::string& number) {
-    for (const auto& v : VersionRecords(catalog, label)) {
-      if (v["version"] == number) return v["state"]["current"];
-    }
-    return "";
-  }
-
   void JobSeconds(int64_t seconds) {
     server_.Update([seconds](sandbox::DataSet& data) { data.JobSeconds = seconds; });
   }

@@ -45,18 +45,6 @@ base::Result<std::string> ReadSmallFile(const std::string& path) {
   return content;
 }
 
-// The texts a workspace-tags value stands for: split at every ",", pieces as they are.
-json::List<std::string> SplitTags(const std::string& text) {
-  json::List<std::string> tags;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = text.find(',', start);
-    tags.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
-    if (comma == std::string::npos) return tags;
-    start = comma + 1;
-  }
-}
-
 // The cluster and namespace of a cluster target: the cluster may be absent, the namespace not.
 struct ClusterFlags {
   std::string cluster;
@@ -120,7 +108,7 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
   models::OfferingRequestBody body;
   body.Plandera.Name = workspace_name;
   body.Region = kValidationRegion;
-  body.Plandera.Tags = SplitTags(workspace_tags);
+  body.Plandera.Tags = base::Split(workspace_tags, ',');
   if (!f.PluginContext.HasTargetedResourceGroup()) return errors::ErrResourceGroupRequired();
   body.Plandera.ResourceGroupID = f.PluginContext.CurrentResourceGroup().GUID;
 
