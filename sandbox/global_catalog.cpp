@@ -1,6 +1,7 @@
 #include "sandbox/global_catalog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "settings/settings.h"
@@ -11,6 +12,17 @@ namespace {
 bool Contains(const json::List<std::string>& list, std::string_view value) {
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& item) { return Lower(item) == Lower(value); });
+}
+
+// Whether the entry runs in the region: its metadata's "other"."geo_tags" names it.
+bool InRegion(const models::GCobject& entry, std::string_view region) {
+  const nlohmann::json& other = entry.Metadata.Other.value;
+  if (!other.is_object()) return false;
+  auto tags = other.find("geo_tags");
+  if (tags == other.end() || !tags->is_array()) return false;
+  return std::any_of(tags->begin(), tags->end(), [&](const nlohmann::json& tag) {
+    return tag.is_string() && Lower(tag.get<std::string>()) == Lower(region);
+  });
 }
 
 // Whether the entry passes every filter key (any of its values) and holds every keyword.
@@ -29,6 +41,7 @@ bool Selected(const models::GCobject& entry, const std::vector<std::string>& key
       if (key == "price") return Contains(entry.PricingTags, value);
       if (key == "name") return name == Lower(value);
       if (key == "active") return entry.Active == (Lower(value) == "true");
+      if (key == "geo") return InRegion(entry, value);
       return true;  // not supported: ignored
     };
     if (!std::any_of(values.begin(), values.end(), matches)) return false;
@@ -62,15 +75,36 @@ models::GCobject Present(models::GCobject entry, const std::string& base_url) {
   return entry;
 }
 
+// A count from the query, or `fallback` when it is absent or not a count.
+int64_t CountParameter(const Exchange& ex, const char* name, int64_t fallback) {
+  const std::string text = ex.request.Query(name);
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0) return fallback;
+  return value;
+}
+
+// The hits in one page, or the slice that "_offset" and "_limit" ask for.
 Reply Search(const Exchange& ex) {
   std::vector<models::GCobject> found = SearchEntries(ex.data, ex.request.Query("q"));
   Sort(found, ex.request.Query("sort-by"), ex.request.Query("descending") == "true");
+  const int64_t total = static_cast<int64_t>(found.size());
+  const int64_t offset = std::min(CountParameter(ex, "_offset", 0), total);
+  const int64_t limit = CountParameter(ex, "_limit", std::max<int64_t>(total, 100));
+  const int64_t end = std::min(total, offset + limit);
   models::GCSearchResult page;
-  for (auto& entry : found) page.Resources.push_back(Present(std::move(entry), ex.base_url));
+  for (int64_t i = offset; i < end; ++i) {
+    page.Resources.push_back(Present(std::move(found[static_cast<std::size_t>(i)]), ex.base_url));
+  }
   page.Resources.SetPresent();
-  page.TotalCount = static_cast<int32_t>(page.Resources.size());
-  page.Limit = std::max<int32_t>(page.TotalCount, 100);
+  page.Offset = static_cast<int32_t>(offset);
+  page.Limit = static_cast<int32_t>(limit);
+  page.TotalCount = static_cast<int32_t>(total);
   page.First = "/api/v1/?" + ex.request.raw_query;
+  if (end < total) {
+    page.Next = "/api/v1/?q=" + ex.request.Query("q") + "&_offset=" + std::to_string(end) +
+                "&_limit=" + std::to_string(limit);
+  }
   return JSONReply(200, page);
 }
 

@@ -1,6 +1,7 @@
 // zendel-sandbox: runs the stand-in services on 127.0.0.1 until SIGTERM or SIGINT.
 //
-//   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--write-config DIR]
+//   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
+//                  [--write-config DIR]
 //                  [--repo-version V]
 
 #include <signal.h>
@@ -23,13 +24,14 @@ struct Options {
   int port = 0;
   std::string data_file;
   std::optional<int> bench_offerings;
+  std::optional<int> bench_services;
   std::string config_dir;
   std::string repo_version;
 };
 
 const char kUsage[] =
-    "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--write-config DIR]\n"
-    "                      [--repo-version V]\n";
+    "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
+    "                      [--write-config DIR] [--repo-version V]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -53,6 +55,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     } else if (name == "--bench-offerings") {
       options.bench_offerings = ParseCount(value);
       if (!options.bench_offerings) return std::nullopt;
+    } else if (name == "--bench-services") {
+      options.bench_services = ParseCount(value);
+      if (!options.bench_services) return std::nullopt;
     } else if (name == "--write-config") {
       options.config_dir = value;
     } else if (name == "--repo-version") {
@@ -74,8 +79,9 @@ int main(int argc, char** argv) {
   }
 
   sandbox::DataSet data;
-  if (options->bench_offerings) {
-    data = sandbox::BenchDataSet(*options->bench_offerings);
+  if (options->bench_offerings || options->bench_services) {
+    data = sandbox::BenchDataSet(options->bench_offerings.value_or(0),
+                                 options->bench_services.value_or(0));
   } else if (!options->data_file.empty() && std::filesystem::exists(options->data_file)) {
     auto loaded = sandbox::LoadDataSet(options->data_file);
     if (!loaded) {

@@ -331,10 +331,11 @@ DataSet Seed() {
   return data;
 }
 
-DataSet BenchDataSet(int offerings) {
+DataSet BenchDataSet(int offerings, int services) {
   DataSet data;
   SeedAccount(data);
   SeedPublicSide(data, kT0);
+  AddBenchServices(data, services, kT0);
   Builder b(data);
   int64_t t = kT0 - 100 * kDay;
   models::Catalog& catalog = b.AddCatalog("Benchmark Catalog", "Generated for benchmarks", t);

@@ -14,7 +14,9 @@ namespace sandbox {
 DataSet Seed();
 
 /// The seed's account and global catalog with one private catalog ("Benchmark Catalog") of
-/// `offerings` offerings, each with one Helm kind and three versions.
-DataSet BenchDataSet(int offerings);
+/// `offerings` offerings, each with one Helm kind and three versions, and `services` extra
+/// active services in the global catalog ("bench-service-00000" ..., tags "benchmark" and
+/// "storage", regions us-south and eu-de).
+DataSet BenchDataSet(int offerings, int services = 0);
 
 }  // namespace sandbox

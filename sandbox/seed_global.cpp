@@ -1,5 +1,6 @@
 #include "sandbox/seed_global.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -206,7 +207,32 @@ models::GCobject Entry(DataSet& data, const std::string& name, const std::string
   return entry;
 }
 
+// The regions a service runs in; most run in two.
+nlohmann::json Regions(std::string_view name) {
+  if (name == "block-storage-vpc" || name == "load-balancer-vpc") return {"us-south"};
+  if (name == "databases-for-redis") return {"eu-de"};
+  if (name == "key-protect") return {"us-south", "eu-de", "jp-tok"};
+  return {"us-south", "eu-de"};
+}
+
 }  // namespace
+
+void AddBenchServices(DataSet& data, int count, int64_t t0) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    char display[40];
+    std::snprintf(name, sizeof name, "bench-service-%05d", i);
+    std::snprintf(display, sizeof display, "Bench Service %05d", i);
+    models::GCobject service = Entry(data, name, display, "Generated service.", "service", t0);
+    service.Active = true;
+    service.Tags = {"benchmark", "storage"};
+    service.PricingTags = {"paid"};
+    service.Provider.Name = "Orvane";
+    service.Metadata.Other.value["geo_tags"] = {"us-south", "eu-de"};
+    data.GlobalCatalog.push_back(std::move(service));
+  }
+  data.GlobalCatalog.SetPresent();
+}
 
 void SeedPublicSide(DataSet& data, int64_t t0) {
   int64_t t = t0 - 400 * 86400;
@@ -222,6 +248,7 @@ void SeedPublicSide(DataSet& data, int64_t t0) {
     for (const auto& plan : def.plans) any_free = any_free || plan.free;
     service.PricingTags.push_back(any_free ? "free" : "paid");
     if (any_free && def.plans.size() > 1) service.PricingTags.push_back("paid");
+    service.Metadata.Other.value["geo_tags"] = Regions(def.name);
     data.GlobalCatalog.push_back(service);
     for (const auto& plan : def.plans) {
       models::GCobject entry =

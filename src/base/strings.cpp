@@ -1,5 +1,7 @@
 #include "base/strings.h"
 
+#include <utf8proc.h>
+
 #include <cstdint>
 
 namespace base {
@@ -39,6 +41,24 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     if (at == std::string_view::npos) return pieces;
     text.remove_prefix(at + 1);
   }
+}
+
+bool IsUnicodeSpace(char32_t c) {
+  if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == 0x85 ||
+      c == 0xA0) {
+    return true;
+  }
+  if (c < 0x80) return false;
+  auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+         category == UTF8PROC_CATEGORY_ZP;
+}
+
+bool StartsWithUnicodeSpace(std::string_view text) {
+  utf8proc_int32_t c = -1;
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                            static_cast<utf8proc_ssize_t>(text.size()), &c);
+  return n > 0 && IsUnicodeSpace(static_cast<char32_t>(c));
 }
 
 bool IsValidUTF8(std::string_view text) {

@@ -21,6 +21,13 @@ bool EqualFold(std::string_view a, std::string_view b);
 /// empty text gives one empty piece.
 std::vector<std::string> Split(std::string_view text, char separator);
 
+/// Whether a code point is white space as Unicode defines it (ASCII blanks and controls \t to
+/// \r, U+0085, U+00A0 and the space, line and paragraph separators).
+bool IsUnicodeSpace(char32_t c);
+
+/// Whether `text` begins with a Unicode white-space character.
+bool StartsWithUnicodeSpace(std::string_view text);
+
 /// Whether `text` is well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates
 /// or code points above U+10FFFF).
 bool IsValidUTF8(std::string_view text);

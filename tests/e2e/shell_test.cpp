@@ -118,12 +118,11 @@ TEST_F(ShellTest, ExitStatuses) {
        1,
        "Incorrect Usage: flag needs an argument: -catalog",
        "FAILED\nflag needs an argument: -catalog\n"},
-      {{"filter", "get"},
-       "catalog",
+      {{"create-draft"},
+       "catalog offering",
        1,
        "",
-       "FAILED\n'skyctl catalog filter get' is not available in this version of the "
-       "plug-in yet\n"},
+       "FAILED\nThe version-locator flag is required."},
       {{}, "", 0, "COMMANDS:", ""},
   };
   for (const auto& c : cases) {

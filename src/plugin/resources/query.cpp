@@ -2,21 +2,13 @@
 
 #include <utf8proc.h>
 
+#include "base/strings.h"
 #include "json/writer.h"
 
 namespace plugin::resources {
 namespace {
 
-// Unicode white space as the query trimming understands it.
-bool IsSpace(utf8proc_int32_t c) {
-  if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == 0x85) {
-    return true;
-  }
-  if (c < 0x80) return false;
-  auto category = utf8proc_category(c);
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
-}
+bool IsSpace(utf8proc_int32_t c) { return base::IsUnicodeSpace(static_cast<char32_t>(c)); }
 
 // `s` without leading and trailing white space.
 std::string TrimSpace(std::string_view s) {

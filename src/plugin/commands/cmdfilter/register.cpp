@@ -1,8 +1,9 @@
 #include "plugin/commands/cmdfilter/register.h"
 
 #include "plugin/commands/cliutils/pluralize.h"
+#include "plugin/commands/cmdfilter/create.h"
+#include "plugin/commands/cmdfilter/filters.h"
 #include "plugin/commands/flag/catalogue.h"
-#include "plugin/commands/registration/pending.h"
 #include "plugin/i18n/i18n.h"
 
 namespace plugin::commands::cmdfilter {
@@ -11,12 +12,13 @@ using plugin::i18n::T;
 
 std::vector<cli::Command> RegisterCommands(const Factory& factory) {
   const auto& f = flag::Flags();
-  auto sub = [&factory](std::string name, std::string description, cli::FlagList flags) {
+  auto sub = [&factory](std::string name, Action action, std::string description,
+                        cli::FlagList flags) {
     cli::Command c;
     c.name = std::move(name);
     c.description = std::move(description);
     c.flags = std::move(flags);
-    c.action = Bind(factory, registration::NotYetAvailable);
+    c.action = Bind(factory, action);
     return c;
   };
   const std::string visibility =
@@ -29,23 +31,25 @@ std::vector<cli::Command> RegisterCommands(const Factory& factory) {
   group.description = T("View and Modify account and catalog filters.");
   group.category = f.CategoryZendel;
   group.subcommands = {
-      sub("get", T("Get filter details for either the account or a particular catalog."),
+      sub("get", filterGet, T("Get filter details for either the account or a particular catalog."),
           {f.Catalog, f.AccountGroup, f.OutputJSON}),
-      sub("options", T("Get filter options for each filter category."), {f.OutputJSON}),
-      sub("delete",
+      sub("options", filterOptions, T("Get filter options for each filter category."),
+          {f.OutputJSON}),
+      sub("delete", filterDelete,
           T("Delete the filter. This defaults to the account level unless a catalog is "
             "specified. It will reset filter to include the whole public catalog."),
           {f.Catalog, f.AccountGroup}),
-      sub("offering", T("Update the filter to include or exclude particular offering plans."),
+      sub("offering", filterOffering,
+          T("Update the filter to include or exclude particular offering plans."),
           {f.Catalog, f.PlansList, f.AccountGroup, f.Offering, f.Include}),
-      sub("create",
+      sub("create", filterCreate,
           T("Create a new filter. If a filter already exists, this will override the current "
             "filter."),
           {f.CatalogFilter, f.AccountGroup, f.IncludeAll, f.CategoryFilter, f.Provider,
            f.PricingPlan, f.Compliance, f.Release, f.OfferingFormat, f.DeploymentTarget,
            f.TypeFilter, f.IncludeList, f.ExcludeList}),
-      sub("hide-orvane-public-catalog", visibility, {}),
-      sub("show-orvane-public-catalog", visibility, {}),
+      sub("hide-orvane-public-catalog", hideOrvanePublicCatalog, visibility, {}),
+      sub("show-orvane-public-catalog", showOrvanePublicCatalog, visibility, {}),
   };
   return cliutils::PluralizeCommands(std::move(group));
 }

@@ -1,7 +1,7 @@
 #include "plugin/commands/cmdsearch/register.h"
 
+#include "plugin/commands/cmdsearch/search.h"
 #include "plugin/commands/flag/catalogue.h"
-#include "plugin/commands/registration/pending.h"
 #include "plugin/i18n/i18n.h"
 
 namespace plugin::commands::cmdsearch {
@@ -19,7 +19,7 @@ cli::Command RegisterCommand(const Factory& factory) {
       "software, and software published from your own account.");
   c.flags = {f.TypeSearch, f.CatalogSearch, f.OutputJSONOrCSV, f.KindSearch, f.Region, f.Price,
              f.Tag,        f.Global,        f.SortBy,          f.Reverse,    f.Col,    f.Fields};
-  c.action = Bind(factory, registration::NotYetAvailable);
+  c.action = Bind(factory, commandSearch);
   return c;
 }
 

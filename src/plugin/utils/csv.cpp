@@ -1,0 +1,131 @@
+#include "plugin/utils/csv.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "base/strings.h"
+#include "json/writer.h"
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+
+namespace plugin::utils {
+namespace {
+
+using plugin::i18n::T;
+
+bool NeedsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  if (field == "\\.") return true;
+  if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  return base::StartsWithUnicodeSpace(field);
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& t : texts) {
+    if (!out.empty()) out += ',';
+    out += t;
+  }
+  return out;
+}
+
+// The CSV file, written through a 4096-byte buffer and closed on every way out.
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string CSVRecord(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    const std::string& field = fields[i];
+    if (!NeedsQuotes(field)) {
+      out += field;
+      continue;
+    }
+    out += '"';
+    for (char c : field) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '\n';
+  return out;
+}
+
+base::Error SaveToCSV(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
+                      const std::set<std::string>& columns) {
+  return SaveToCSVAt(ui, objects, columns, kCSVFileName);
+}
+
+base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
+                        const std::set<std::string>& columns, const std::string& path) {
+  // Created or replaced, readable and writable by all before the umask. A symbolic link in its
+  // place is not followed, so no other file is overwritten.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errors::ErrCreatingCSVFile();
+  std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "w"));
+  if (!file) {
+    close(fd);
+    return errors::ErrCreatingCSVFile();
+  }
+  char buffer[4096];
+  std::setvbuf(file.get(), buffer, _IOFBF, sizeof buffer);
+
+  const bool group = columns.contains("group");
+  const bool provider = columns.contains("provider");
+  const bool tags = columns.contains("tags");
+  auto write = [&](const std::vector<std::string>& fields) {
+    const std::string record = CSVRecord(fields);
+    return std::fwrite(record.data(), 1, record.size(), file.get()) == record.size();
+  };
+
+  std::vector<std::string> header = {T("Id"), T("Name"), T("Kind")};
+  if (group) header.push_back(T("Group"));
+  if (provider) header.push_back(T("Provider"));
+  if (tags) header.push_back(T("Tags"));
+  base::Error result;
+  if (!write(header)) result = errors::ErrWritingFile();
+  for (std::size_t i = 0; result.ok() && i < objects.size(); ++i) {
+    const models::GCobject& o = objects[i];
+    std::vector<std::string> row = {o.ID, o.Name, o.Kind};
+    if (group) row.push_back(o.Group ? "true" : "false");
+    if (provider) row.push_back(o.Provider.Name);
+    if (tags) row.push_back(Joined(o.Tags));
+    if (!write(row)) result = errors::ErrWritingFile();
+  }
+  if (result.ok()) ui.Say("Successfully created 'results.csv'");
+  // The last flush's error is not reported; the buffer must be flushed before it goes away.
+  std::fflush(file.get());
+  file.reset();
+  return result;
+}
+
+base::Result<std::string> Field(const json::Any& object, std::string_view path) {
+  std::vector<std::string> pieces = base::Split(path, '.');
+  const json::Any* value = nullptr;
+  if (object.is_object()) {
+    auto it = object.find(pieces.front());
+    if (it != object.end()) value = &*it;
+  }
+  for (std::size_t i = 1; i < pieces.size() && value != nullptr && !value->is_null(); ++i) {
+    if (!value->is_object()) break;
+    auto it = value->find(pieces[i]);
+    value = it == value->end() ? nullptr : &*it;
+  }
+  if (value == nullptr || value->is_null()) return std::string();
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_boolean()) return std::string(value->get<bool>() ? "true" : "false");
+  if (value->is_number_integer()) return value->dump();
+  if (value->is_number()) return json::FormatDouble(value->get<double>());
+  return base::Fail("Invalid property: " + std::string(path) +
+                    ". Property must be a something convertable to a string");
+}
+
+}  // namespace plugin::utils

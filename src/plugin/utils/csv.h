@@ -1,0 +1,41 @@
+#pragma once
+// Search results saved as a CSV file, and dotted paths into a result as text.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "json/codec.h"
+#include "plugin/models/global_catalog.h"
+#include "sdk/terminal/ui.h"
+
+namespace plugin::utils {
+
+/// The file SaveToCSV writes, in the working directory.
+inline constexpr char kCSVFileName[] = "results.csv";
+
+/// One CSV record: the fields joined by "," and a line feed. A field is enclosed in double quotes
+/// (an inner quote doubled) when it holds ",", a double quote, a carriage return or a line feed,
+/// when it begins with white space, or when it is exactly "\.".
+std::string CSVRecord(const std::vector<std::string>& fields);
+
+/// Writes the objects to "results.csv" in the working directory, replacing the file: the columns
+/// Id, Name, Kind, then Group, Provider and Tags for the extra columns named in `columns` (other
+/// names are ignored), headers translated. ErrCreatingCSVFile when the file cannot be created,
+/// ErrWritingFile when a record cannot be written; on success says so on the UI.
+base::Error SaveToCSV(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
+                      const std::set<std::string>& columns);
+
+/// As SaveToCSV, to the file at `path`.
+base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
+                        const std::set<std::string>& columns, const std::string& path);
+
+/// The value at a dotted path of a JSON object, as text: "" for a missing or null value, a text
+/// as it is, true/false, a number in its shortest form. A path that ends at an object or a list
+/// fails with "Invalid property: <path>. Property must be a something convertable to a string".
+/// Walking stops at a value that is not an object: the remaining pieces change nothing.
+base::Result<std::string> Field(const json::Any& object, std::string_view path);
+
+}  // namespace plugin::utils

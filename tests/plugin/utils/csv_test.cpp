@@ -1,0 +1,155 @@
+#include "plugin/utils/csv.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "plugin/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "support/test_util.h"
+
+namespace plugin::utils {
+namespace {
+
+TEST(CSVTest, QuotingAsGoWritesIt) {
+  struct Case {
+    std::string field;
+    std::string written;
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"line\nbreak", "\"line\nbreak\""},
+      {"carriage\rreturn", "\"carriage\rreturn\""},
+      {" leading blank", "\" leading blank\""},
+      {"\tleading tab", "\"\tleading tab\""},
+      {"\xc2\xa0no-break space", "\"\xc2\xa0no-break space\""},
+      {"trailing blank ", "trailing blank "},
+      {"\\.", "\"\\.\""},
+      {"\\.x", "\\.x"},
+      {"Zürich – Ærø", "Zürich – Ærø"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CSVRecord({c.field}), c.written + "\n") << c.field;
+  }
+  EXPECT_EQ(CSVRecord({"a", "", "b c"}), "a,,b c\n");
+}
+
+class SaveToCSVTest : public ::testing::Test {
+ protected:
+  void SetUp() override { plugin::i18n::Init(); }
+  std::vector<models::GCobject> Objects() {
+    models::GCobject a;
+    a.ID = "id-1";
+    a.Name = "cloud \"object\" storage";
+    a.Kind = "service";
+    a.Group = true;
+    a.Provider.Name = "Orvane";
+    a.Tags = {"a", "b"};
+    models::GCobject b;
+    b.ID = "id-2";
+    b.Name = "dns";
+    b.Kind = "iaas";
+    return {a, b};
+  }
+  std::string Path() const { return dir_.Join("results.csv"); }
+
+  testutil::TempDir dir_;
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+  sdk::terminal::terminalUI ui_{in_, out_, err_};
+};
+
+TEST_F(SaveToCSVTest, ColumnsInTheirOrderAndTheFileReplaced) {
+  testutil::WriteFile(Path(), "old content that is longer than the new one\n\n\n\n\n\n\n\n");
+  ASSERT_TRUE(SaveToCSVAt(ui_, Objects(), {"tags", "group", "unknown"}, Path()).ok());
+  EXPECT_EQ(testutil::ReadFile(Path()),
+            "Id,Name,Kind,Group,Tags\n"
+            "id-1,\"cloud \"\"object\"\" storage\",service,true,\"a,b\"\n"
+            "id-2,dns,iaas,false,\n");
+  EXPECT_EQ(out_.str(), "Successfully created 'results.csv'\n");
+  struct stat st;
+  ASSERT_EQ(stat(Path().c_str(), &st), 0);
+
+  ASSERT_TRUE(SaveToCSVAt(ui_, {}, {}, Path()).ok());
+  EXPECT_EQ(testutil::ReadFile(Path()), "Id,Name,Kind\n");
+}
+
+TEST_F(SaveToCSVTest, NewFileIsReadableAndWritableByAllBeforeTheUmask) {
+  mode_t old = umask(022);
+  ASSERT_TRUE(SaveToCSVAt(ui_, {}, {}, Path()).ok());
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(SaveToCSVTest, WhatCannotBeCreatedIsReportedAndNothingElseTouched) {
+  // A directory of that name.
+  std::filesystem::create_directories(Path());
+  EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, Path()).Is(errors::ErrCreatingCSVFile()));
+  std::filesystem::remove(Path());
+  // A link to another file: not followed, the other file keeps its content.
+  testutil::WriteFile(dir_.Join("precious.txt"), "keep me");
+  std::filesystem::create_symlink(dir_.Join("precious.txt"), Path());
+  EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, Path()).Is(errors::ErrCreatingCSVFile()));
+  EXPECT_EQ(testutil::ReadFile(dir_.Join("precious.txt")), "keep me");
+  // A directory that is gone.
+  EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, dir_.Join("gone/results.csv"))
+                  .Is(errors::ErrCreatingCSVFile()));
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(SaveToCSVTest, AReadOnlyDirectoryIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  std::filesystem::create_directories(dir_.Join("ro"));
+  chmod(dir_.Join("ro").c_str(), 0555);
+  EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, dir_.Join("ro/results.csv"))
+                  .Is(errors::ErrCreatingCSVFile()));
+  chmod(dir_.Join("ro").c_str(), 0755);
+}
+
+TEST(FieldTest, DottedPaths) {
+  const json::Any object = json::Any::parse(R"({
+    "name": "cos", "count": 3, "ratio": 0.25, "flag": true, "none": null,
+    "metadata": {"ui": {"hidden": false, "tags": ["a"]}, "deep": {"a": {"b": {"c": "d"}}}}
+  })");
+  struct Case {
+    std::string path;
+    std::string text;
+    bool fails;
+  } cases[] = {
+      {"name", "cos", false},
+      {"count", "3", false},
+      {"ratio", "0.25", false},
+      {"flag", "true", false},
+      {"none", "", false},
+      {"missing", "", false},
+      {"metadata.ui.hidden", "false", false},
+      {"metadata.ui.absent", "", false},
+      {"metadata.deep.a.b.c", "d", false},
+      {"name.further.pieces", "cos", false},
+      {"none.x", "", false},
+      {"metadata.ui.tags", "", true},
+      {"metadata.ui", "", true},
+  };
+  for (const Case& c : cases) {
+    auto text = Field(object, c.path);
+    if (c.fails) {
+      ASSERT_FALSE(text.has_value()) << c.path;
+      EXPECT_EQ(text.error().message(), "Invalid property: " + c.path +
+                                            ". Property must be a something convertable to a "
+                                            "string");
+    } else {
+      ASSERT_TRUE(text.has_value()) << c.path;
+      EXPECT_EQ(*text, c.text) << c.path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plugin::utils
