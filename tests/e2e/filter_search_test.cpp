@@ -86,8 +86,8 @@ TEST_F(FilterTest, EnterpriseAndAccountGroups) {
   EXPECT_EQ(Stored({"--account-group", "Platform Team"})["include_all"], false);
   ASSERT_EQ(Filter({"create", "--account-group", "Finance", "--release", "orvane_beta"}).status, 0);
   EXPECT_EQ(Stored({"--account-group", "Finance"}).dump(),
-            R"({"id_filters":{},"include_all":true})")
-      << "a group without an entry is not stored";
+            R"({"id_filters":{},"include_all":false})")
+      << "a group without an entry is not stored: it still reads as the empty filter";
   ASSERT_EQ(Filter({"delete", "--account-group", "Engineering"}).status, 0);
   EXPECT_EQ(Stored({"--account-group", "Engineering"})["include_all"], true);
   EXPECT_EQ(Stored()["include_all"], true) << "the enterprise's own filter";
