@@ -2,27 +2,28 @@
 # The demo: starts the stand-in services on a free loopback port, signs a temporary host
 # configuration in to them, and tours the plug-in's main job through the stand-in `skyctl`
 # host: a catalog, an offering imported from a package address, a second version, its
-# validation, publishing and category, a draft copy of a published version, and the views on
-# them. Everything lives in a temporary folder that is
+# validation, publishing and category, a draft copy of a published version, the views on them,
+# and the public catalog's search, CSV export and visibility filter. Everything lives in a temporary folder that is
 # removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/sandbox.sh
 start_sandbox
-export ZENDEL_PLUGIN="$PWD/build/zendel"
+root=$PWD
+export ZENDEL_PLUGIN="$root/build/zendel"
 
 run() {
   # Quoted as a shell would need it, so the line can be pasted.
   printf '\n$ skyctl'
   printf ' %q' "$@"
   printf '\n'
-  ./build/sandbox/skyctl "$@"
+  "$root/build/sandbox/skyctl" "$@"
 }
 
 # The version locator of version $3 of offering $2 in catalog $1, read from the plug-in's JSON.
 locator_of() {
-  ./build/sandbox/skyctl catalog offerings --catalog "$1" --output json |
+  "$root/build/sandbox/skyctl" catalog offerings --catalog "$1" --output json |
     awk -v label="\"label\": \"$2\"," -v number="\"version\": \"$3\"," '
       index($0, label) { in_offering = 1 }
       in_offering && index($0, number) { in_version = 1 }
@@ -59,3 +60,12 @@ published=$(locator_of "Dev Catalog" "VPC Landing Zone" "2.0.0")
 run catalog offering create-draft --version-locator "$published"
 run catalog offerings --catalog "Dev Catalog"
 run catalog offering search --catalog demo --version 7.1
+
+# The public catalog: search its services, export them to CSV (written in the sandbox's folder),
+# then hide one service from the account with a filter and show the account's filter.
+run catalog search storage --col tags
+(cd "$work" && run catalog search --region eu-de --output csv --col provider)
+printf '\n$ head -4 results.csv\n'
+head -4 "$work/results.csv"
+run catalog filter offering --offering cloud-object-storage --include false
+run catalog filter get
