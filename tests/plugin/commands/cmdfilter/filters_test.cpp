@@ -143,6 +143,14 @@ TEST_F(FilterCommandsTest, DeleteResetsAndTheSwitchesKeepTheRecord) {
   EXPECT_EQ(Out(), "OK\nOK\nOK\n");
 }
 
+TEST_F(FilterCommandsTest, ARefusedWriteIsTheCommandsError) {
+  ExpectAccount(R"({"include_all":false})");
+  Http().Expect("PUT", "/api/v1-beta/catalogaccount", {409, R"({"message":"stale revision"})"});
+  EXPECT_EQ(Run({"filter", "delete"}).message(),
+            "error response from server: Error response from server. Status code: 409");
+  EXPECT_EQ(Out(), "") << "no OK line";
+}
+
 TEST(SwitchTest, ParsesTheAcceptedSpellings) {
   for (const char* yes : {"1", "t", "T", "true", "TRUE", "True"}) {
     EXPECT_TRUE(ParseSwitch(yes).value()) << yes;
