@@ -137,23 +137,45 @@ Catalogue Build() {
                          "must be excluded in filtered public catalog."));
   c.PlansList = Text("plans-list", T("Provide a comma separated list of plan IDs or names to be "
                                      "include/excluded."));
-  auto filter_text = [](std::string_view what) {
-    return WithHint(std::string("Optional: Provide comma separated list of ") + std::string(what) +
-                        " you would like to include or exclude. Run {{.Command}} to see all "
-                        "options",
-                    kFilterOptionsHint);
-  };
-  c.Provider = Text("provider", filter_text("providers"));
-  c.PricingPlan = Text("pricing-plan", filter_text("pricing plans"));
-  c.Compliance = Text("compliance", filter_text("compliance categories"));
-  c.Release = Text("release", filter_text("release categories"));
-  c.OfferingFormat = Text("offering-format", filter_text("offering formats"));
-  c.DeploymentTarget = Text("deployment-target", filter_text("deployment targets"));
+  c.Provider = Text(
+      "provider",
+      WithHint("Optional: Provide comma separated list of providers you would like to include or "
+               "exclude. Run {{.Command}} to see all options",
+               kFilterOptionsHint));
+  c.PricingPlan = Text(
+      "pricing-plan",
+      WithHint(
+          "Optional: Provide comma separated list of pricing plans you would like to include or "
+          "exclude. Run {{.Command}} to see all options",
+          kFilterOptionsHint));
+  c.Compliance = Text("compliance", WithHint("Optional: Provide comma separated list of compliance "
+                                             "categories you would like to include or "
+                                             "exclude. Run {{.Command}} to see all options",
+                                             kFilterOptionsHint));
+  c.Release = Text("release", WithHint("Optional: Provide comma separated list of release "
+                                       "categories you would like to include or "
+                                       "exclude. Run {{.Command}} to see all options",
+                                       kFilterOptionsHint));
+  c.OfferingFormat = Text(
+      "offering-format",
+      WithHint(
+          "Optional: Provide comma separated list of offering formats you would like to include or "
+          "exclude. Run {{.Command}} to see all options",
+          kFilterOptionsHint));
+  c.DeploymentTarget =
+      Text("deployment-target", WithHint("Optional: Provide comma separated list of deployment "
+                                         "targets you would like to include or "
+                                         "exclude. Run {{.Command}} to see all options",
+                                         kFilterOptionsHint));
   c.TypeSearch =
       Text("type", T("Optional. Default is \"services\". Valid options are \"services\" and "
                      "\"software\". If \"catalog\" flag is provided, then search will be for "
                      "software"));
-  c.TypeFilter = Text("type", filter_text("types"));
+  c.TypeFilter =
+      Text("type",
+           WithHint("Optional: Provide comma separated list of types you would like to include or "
+                    "exclude. Run {{.Command}} to see all options",
+                    kFilterOptionsHint));
 
   // Required variants, made after their base entries.
   c.OfferingRequired = RequiredVariant(*offering);
