@@ -1,8 +1,8 @@
-#include "sdk/terminal/display_width.h"
+#include "base/display_width.h"
 
 #include <utf8proc.h>
 
-namespace sdk::terminal {
+namespace base {
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
@@ -24,4 +24,4 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-}  // namespace sdk::terminal
+}  // namespace base

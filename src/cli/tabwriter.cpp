@@ -1,9 +1,9 @@
 #include "cli/tabwriter.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "base/display_width.h"
 
 namespace cli {
 namespace {
@@ -27,20 +27,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 }  // namespace
 
-std::size_t DisplayWidth(std::string_view text) {
-  std::size_t width = 0;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    utf8proc_int32_t code_point = 0;
-    utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code_point);
-    i += length > 0 ? static_cast<std::size_t>(length) : 1;
-    ++width;
-  }
-  return width;
-}
-
 std::string AlignTabs(std::string_view text) {
   std::vector<std::vector<std::string_view>> lines;
   for (std::string_view line : Split(text, '\n')) lines.push_back(Split(line, '\t'));
@@ -59,7 +45,7 @@ std::string AlignTabs(std::string_view text) {
       std::size_t end = begin;
       std::size_t width = kMinWidth;
       while (end < active.size() && (end == begin || active[end] == active[end - 1] + 1)) {
-        width = std::max(width, DisplayWidth(lines[active[end]][column]) + kPadding);
+        width = std::max(width, base::DisplayWidth(lines[active[end]][column]) + kPadding);
         ++end;
       }
       for (std::size_t j = begin; j < end; ++j) widths[active[j]].push_back(width);
@@ -74,7 +60,7 @@ std::string AlignTabs(std::string_view text) {
     const auto& cells = lines[i];
     for (std::size_t k = 0; k + 1 < cells.size(); ++k) {
       out.append(cells[k]);
-      std::size_t width = DisplayWidth(cells[k]);
+      std::size_t width = base::DisplayWidth(cells[k]);
       if (widths[i][k] > width) out.append(widths[i][k] - width, ' ');
     }
     out.append(cells.back());

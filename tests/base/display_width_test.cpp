@@ -1,11 +1,11 @@
-#include "sdk/terminal/display_width.h"
+#include "base/display_width.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace sdk::terminal {
+namespace base {
 namespace {
 
 TEST(DisplayWidthTest, CountsColumnsPerCodePoint) {
@@ -37,4 +37,4 @@ TEST(DisplayWidthTest, SurvivesArbitraryBytes) {
 }
 
 }  // namespace
-}  // namespace sdk::terminal
+}  // namespace base

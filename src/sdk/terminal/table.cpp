@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/display_width.h"
 #include "sdk/terminal/color.h"
-#include "sdk/terminal/display_width.h"
 
 namespace sdk::terminal {
 namespace {
@@ -25,7 +25,7 @@ std::vector<std::string> SplitLines(const std::string& cell) {
   }
 }
 
-std::size_t VisibleWidth(const std::string& text) { return DisplayWidth(Decolorize(text)); }
+std::size_t VisibleWidth(const std::string& text) { return base::DisplayWidth(Decolorize(text)); }
 
 }  // namespace
 

@@ -55,13 +55,18 @@ TEST_F(TableTest, HeaderOnceAndWidthsGrowAcrossPrints) {
             "longer   1   \n");
 }
 
-TEST_F(TableTest, WideCharactersCountTwoColumns) {
-  auto table = NewTable(out_, {"Name", "ID"});
-  table->Add({"日本語", "1"});
+TEST_F(TableTest, ColumnsAlignByDisplayWidth) {
+  // Wide East-Asian characters take two columns, combining marks none.
+  auto table = NewTable(out_, {"名前", "ID", "상태"});
+  table->Add({"日本語", "1", "x"});
+  table->Add({"Cafe\xcc\x81 ab", "22", "y"});
+  table->Add({"目录", "333", "z"});
   table->Print();
   EXPECT_EQ(out_.str(),
-            "Name     ID   \n"
-            "日本語   1   \n");
+            "名前      ID    상태   \n"
+            "日本語    1     x   \n"
+            "Cafe\xcc\x81 ab   22    y   \n"
+            "目录      333   z   \n");
 }
 
 TEST_F(TableTest, ColoredCellsAlignAsIfPlain) {
