@@ -80,9 +80,9 @@ TEST_F(PluginTranslationTest, EnglishFileGivesFilterLabels) {
       {"template", "Starter kits"},
   };
   for (const auto& [id, label] : labels) EXPECT_EQ(entries[id], label) << id;
-  // Keys without a label print as they are.
-  EXPECT_FALSE(entries.contains("type"));
-  EXPECT_FALSE(entries.contains("category"));
+  // Keys without an English label read as they are; the other languages translate them.
+  EXPECT_EQ(entries["type"], "type");
+  EXPECT_EQ(entries["category"], "category");
 }
 
 TEST_F(PluginTranslationTest, InitMakesEnglishThePluginLanguage) {
