@@ -9,7 +9,8 @@
 namespace sandbox {
 
 base::Error WriteHostConfig(const std::string& dir, const std::string& base_url,
-                            const DataSet& data, const std::string& access_token) {
+                            const DataSet& data, const std::string& access_token,
+                            const std::string& locale) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -40,7 +41,7 @@ base::Error WriteHostConfig(const std::string& dir, const std::string& base_url,
       {"PluginRepos",
        nlohmann::ordered_json::array({{{"Name", "Orvane Cloud"}, {"URL", base_url}}})},
       {"SSLDisabled", false},
-      {"Locale", "en_US"},
+      {"Locale", locale},
       {"Trace", ""},
       {"ColorEnabled", ""},
       {"HTTPTimeout", 0},

@@ -11,8 +11,9 @@ namespace sandbox {
 
 /// Writes `dir`/config.json (creating `dir`) for the data set's user and account, signed in
 /// with `access_token` (stored as "Bearer <token>") and the data set's refresh token, with
-/// `base_url` as "APIEndpoint" and "IAMEndpoint".
+/// `base_url` as "APIEndpoint" and "IAMEndpoint", and `locale` as the host's language.
 base::Error WriteHostConfig(const std::string& dir, const std::string& base_url,
-                            const DataSet& data, const std::string& access_token);
+                            const DataSet& data, const std::string& access_token,
+                            const std::string& locale = "en_US");
 
 }  // namespace sandbox

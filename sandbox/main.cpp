@@ -1,8 +1,10 @@
 // zendel-sandbox: runs the stand-in services on 127.0.0.1 until SIGTERM or SIGINT.
 //
 //   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
-//                  [--write-config DIR]
-//                  [--repo-version V]
+//                  [--write-config DIR [--locale L]] [--repo-version V]
+//
+// --locale sets the language of the written host configuration ("fr_FR"; "" leaves the choice
+// to the environment).
 
 #include <signal.h>
 
@@ -26,12 +28,13 @@ struct Options {
   std::optional<int> bench_offerings;
   std::optional<int> bench_services;
   std::string config_dir;
+  std::string locale = "en_US";
   std::string repo_version;
 };
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--write-config DIR] [--repo-version V]\n";
+    "                      [--write-config DIR [--locale L]] [--repo-version V]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -60,6 +63,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       if (!options.bench_services) return std::nullopt;
     } else if (name == "--write-config") {
       options.config_dir = value;
+    } else if (name == "--locale") {
+      options.locale = value;
     } else if (name == "--repo-version") {
       options.repo_version = value;
     } else {
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
   }
   if (!options->config_dir.empty()) {
     auto e = sandbox::WriteHostConfig(options->config_dir, server.BaseURL(), server.Data(),
-                                      server.IssueToken(sandbox::kIssuedTokenTTL));
+                                      server.IssueToken(sandbox::kIssuedTokenTTL), options->locale);
     if (!e.ok()) {
       std::cerr << "zendel-sandbox: " << e.message() << "\n";
       return 1;

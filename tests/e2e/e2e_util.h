@@ -93,10 +93,11 @@ class SandboxTest : public E2ETest {
     SignIn(3600);
   }
 
-  /// Writes the host configuration with a token valid for `ttl` seconds (negative: expired).
-  void SignIn(int64_t ttl) {
+  /// Writes the host configuration with a token valid for `ttl` seconds (negative: expired)
+  /// and the host language `locale`.
+  void SignIn(int64_t ttl, const std::string& locale = "en_US") {
     auto err = sandbox::WriteHostConfig(home_.path().string(), server_.BaseURL(), server_.Data(),
-                                        server_.IssueToken(ttl));
+                                        server_.IssueToken(ttl), locale);
     ASSERT_TRUE(err.ok()) << err.message();
   }
 

@@ -61,6 +61,8 @@ std::string PluralForm(std::string_view tag, const Data& data) {
   if (ec != std::errc() || end != text.data() + text.size()) return "other";
   std::string_view language = tag.substr(0, tag.find('-'));
   if (language == "ja" || language == "ko" || language == "zh") return "other";
+  // French and Portuguese count zero as singular ("0 fichier").
+  if (language == "fr" || language == "pt") return n == 0 || n == 1 ? "one" : "other";
   return n == 1 ? "one" : "other";
 }
 

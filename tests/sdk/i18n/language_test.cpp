@@ -41,7 +41,9 @@ TEST(LanguageTest, PluralForms) {
     const char* form;
   } cases[] = {
       {"en-us", {{"Count", "1"}}, "one"},     {"en-us", {{"Count", "2"}}, "other"},
-      {"fr-fr", {{"Count", "0"}}, "other"},   {"ja-jp", {{"Count", "1"}}, "other"},
+      {"fr-fr", {{"Count", "0"}}, "one"},     {"fr-fr", {{"Count", "2"}}, "other"},
+      {"pt-br", {{"Count", "1"}}, "one"},     {"de-de", {{"Count", "0"}}, "other"},
+      {"ja-jp", {{"Count", "1"}}, "other"},   {"ko-kr", {{"Count", "1"}}, "other"},
       {"zh-hans", {{"Count", "1"}}, "other"}, {"de-de", {}, "other"},
       {"de-de", {{"Count", "1.0"}}, "other"},
   };

@@ -67,5 +67,30 @@ TEST_F(TfuncTest, UnloadableKitFilesAreFatal) {
   }
 }
 
+// The embedded kit files under the matching rules: every supported language finds its own
+// file, and regional variants without one find their language's.
+TEST(EmbeddedTfuncTest, LocalesFindTheirKitFiles) {
+  EmbeddedAssets assets;
+  auto failed = [&](const std::vector<std::string>& locales, const std::string& file) {
+    Store expected_store;
+    LoadKitFile(expected_store, assets, "i18n/resources/" + file + ".all.json");
+    Store store;
+    LoadKitFile(store, assets, kKitEnglishFile);
+    EXPECT_EQ(Tfunc(store, assets, locales)("FAILED", {}),
+              expected_store.Bind(file)("FAILED", {}))
+        << locales.front();
+  };
+  for (const char* locale : {"de_DE", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR",
+                             "zh_Hans", "zh_Hant"}) {
+    failed({locale}, locale);
+  }
+  failed({"pt_PT"}, "pt_BR");
+  failed({"de-AT"}, "de_DE");
+  failed({"zh_TW"}, "zh_Hant");
+  failed({"zh_CN"}, "zh_Hans");
+  failed({"FR-fr"}, "fr_FR");
+  failed({"nl_NL"}, "en_US");
+}
+
 }  // namespace
 }  // namespace sdk::i18n
