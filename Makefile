@@ -19,8 +19,9 @@ test: deps
 	@cmake --build build-test -j $(JOBS)
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# DEMO_LOCALE=fr_FR (or any of the ten languages) runs the tour in that language.
 demo: build
-	@./scripts/demo.sh
+	@DEMO_LOCALE="$(DEMO_LOCALE)" ./scripts/demo.sh
 
 bench: build
 	@./bench/run.sh

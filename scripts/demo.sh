@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/sandbox.sh
-start_sandbox
+# The host's language: DEMO_LOCALE=ja_JP make demo tours in Japanese.
+start_sandbox --locale "${DEMO_LOCALE:-en_US}"
 root=$PWD
 export ZENDEL_PLUGIN="$root/build/zendel"
 
