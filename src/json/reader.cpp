@@ -31,6 +31,32 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
+// Length of the well-formed UTF-8 sequence that starts at text[i]; 0 when the bytes there are
+// not one (also when the sequence runs past the end of `text`).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+  auto c = static_cast<unsigned char>(text[i]);
+  std::size_t n = 0;
+  uint32_t cp = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, cp = c & 0x07;
+  }
+  if (n == 0 || i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return 0;
+  }
+  return n;
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -231,12 +257,18 @@ base::Result<std::string> Reader::StringInto() {
   ++pos_;
   std::string out;
   while (true) {
-    // Copy the plain run in one go.
+    // Copy the plain run, well-formed UTF-8 included, in one go.
     std::size_t run = pos_;
     while (run < text_.size()) {
       auto c = static_cast<unsigned char>(text_[run]);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++run;
+      if (c == '"' || c == '\\' || c < 0x20) break;
+      if (c < 0x80) {
+        ++run;
+      } else if (std::size_t n = Utf8SequenceAt(text_, run); n > 0) {
+        run += n;
+      } else {
+        break;
+      }
     }
     out.append(text_.substr(pos_, run - pos_));
     pos_ = run;
@@ -251,33 +283,16 @@ base::Result<std::string> Reader::StringInto() {
     }
     if (c < 0x20) return base::Fail(Unexpected("in string literal"));
     if (c >= 0x80) {
-      // Validate one UTF-8 sequence; replace what is not valid.
-      std::size_t n = 0;
-      uint32_t cp = 0;
-      if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, cp = c & 0x1F;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, cp = c & 0x0F;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, cp = c & 0x07;
-      }
-      bool valid = n > 0 && Have(n) && pos_ + n <= text_.size();
-      for (std::size_t k = 1; valid && k < n; ++k) {
-        auto b = static_cast<unsigned char>(text_[pos_ + k]);
-        valid = (b & 0xC0) == 0x80;
-        cp = (cp << 6) | (b & 0x3F);
-      }
-      if (valid && ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                    (cp >= 0xD800 && cp <= 0xDFFF))) {
-        valid = false;
-      }
-      if (valid) {
+      // A sequence cut by the end of the buffered input is read once more input is in; what
+      // is not UTF-8 becomes the replacement character.
+      Have(4);
+      if (std::size_t n = Utf8SequenceAt(text_, pos_); n > 0) {
         out.append(text_.substr(pos_, n));
         pos_ += n;
-      } else {
-        AppendUtf8(out, kReplacement);
-        ++pos_;
+        continue;
       }
+      AppendUtf8(out, kReplacement);
+      ++pos_;
       continue;
     }
     // Escape sequence.
