@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/output_buffer.h"
 #include "cli/app.h"
 #include "plugin/errors/errors.h"
 #include "plugin/exit_status.h"
@@ -20,6 +22,7 @@
 #include "sdk/i18n/i18n.h"
 #include "sdk/plugin/protocol.h"
 #include "sdk/terminal/color.h"
+#include "sdk/terminal/ui.h"
 #include "settings/settings.h"
 
 namespace plugin {
@@ -97,20 +100,38 @@ void EnsureStandardStreams() {
   }
 }
 
+// A command whose output could not be written has failed, whatever it did besides: the reason
+// goes to the error stream (a message meant for the output is lost with it), and a successful
+// status becomes a failure.
+int CheckOutput(int status, const base::OutputBuffer& out) {
+  std::cout.flush();
+  if (out.error() == 0) return status;
+  sdk::terminal::terminalUI(std::cin, std::cout, std::cerr)
+      .Failed(i18n::T("Could not write the output: {{.Error}}",
+                      {{"Error", std::string(std::strerror(out.error()))}}));
+  std::cerr.flush();
+  return status == static_cast<int>(ExitStatus::kSuccess) ? static_cast<int>(ExitStatus::kFailure)
+                                                          : status;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv, const base::Environment& env) noexcept {
   std::set_terminate(OnTerminate);
   EnsureStandardStreams();
-  base::Error outcome;
+  base::OutputBuffer out(STDOUT_FILENO);
+  std::streambuf* const previous = std::cout.rdbuf(&out);
+  int status;
   try {
-    return Start(std::vector<std::string>(argv, argv + argc), env);
+    status = Start(std::vector<std::string>(argv, argv + argc), env);
   } catch (const std::exception& e) {
-    outcome = AbnormalEnd(e.what());
+    status = ExitStatusOf(AbnormalEnd(e.what()));
   } catch (...) {
-    outcome = AbnormalEnd("unexpected error");
+    status = ExitStatusOf(AbnormalEnd("unexpected error"));
   }
-  return ExitStatusOf(outcome);
+  status = CheckOutput(status, out);
+  std::cout.rdbuf(previous);
+  return status;
 }
 
 }  // namespace plugin

@@ -63,6 +63,12 @@ class E2ETest : public ::testing::Test {
     for (auto& [k, v] : env) options.env[k] = v;
     options.stdin_text = stdin_text_;
     options.working_dir = work_dir_.empty() ? home_.path().string() : work_dir_;
+    if (!stdout_redirect_.empty()) {
+      std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" " + stdout_redirect_,
+                                        ZENDEL_BINARY};
+      shell.insert(shell.end(), args.begin(), args.end());
+      return testutil::RunProcess("/bin/sh", shell, options);
+    }
     return testutil::RunProcess(ZENDEL_BINARY, args, options);
   }
 
@@ -72,6 +78,8 @@ class E2ETest : public ::testing::Test {
   testutil::TempDir home_;
   std::string stdin_text_;
   std::string work_dir_;
+  /// A shell redirection of the standard output (">/dev/full"); none when empty.
+  std::string stdout_redirect_;
 };
 
 }  // namespace e2e

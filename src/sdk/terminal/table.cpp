@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/display_width.h"
+#include "base/visible_text.h"
 #include "sdk/terminal/color.h"
 
 namespace sdk::terminal {
@@ -39,7 +40,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
   std::vector<std::vector<std::string>> columns;
   std::size_t height = 0;
   for (std::string& cell : cells) {
-    columns.push_back(SplitLines(cell));
+    // Cells hold what the services send: no control character may reach the terminal.
+    columns.push_back(SplitLines(base::VisibleText(cell)));
     std::string().swap(cell);  // its lines hold the text now; a large cell is not kept twice
     height = std::max(height, columns.back().size());
   }

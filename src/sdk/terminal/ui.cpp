@@ -4,12 +4,20 @@
 #include <iostream>
 #include <utility>
 
+#include "base/visible_text.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/format.h"
 #include "sdk/terminal/input.h"
 
 namespace sdk::terminal {
+namespace {
+
+// Messages carry names and error texts from the services next to our own colours: the colours
+// stay, every other control character is shown as an escape.
+std::string Shown(std::string_view text) { return base::VisibleText(text); }
+
+}  // namespace
 
 base::Result<std::string> UI::Askf(const char* format, ...) {
   va_list args;
@@ -104,7 +112,8 @@ base::Result<std::string> terminalUI::AskForPassword(std::string_view message) {
 
 terminal::Prompt terminalUI::ChoicesPrompt(std::string message, std::vector<std::string> choices,
                                            const PromptOptions& options) {
-  return terminal::Prompt(std::move(message), std::move(choices), options, in_, out_, console_);
+  for (std::string& choice : choices) choice = Shown(choice);
+  return terminal::Prompt(Shown(message), std::move(choices), options, in_, out_, console_);
 }
 
 base::Result<bool> terminalUI::Confirm(std::string_view message) {
@@ -130,11 +139,11 @@ void terminalUI::Failed(std::string_view message) {
 void terminalUI::Ok() { Say(SuccessColor(sdk::i18n::T("OK"))); }
 
 terminal::Prompt terminalUI::Prompt(std::string message, const PromptOptions& options) {
-  return terminal::Prompt(std::move(message), {}, options, in_, out_, console_);
+  return terminal::Prompt(Shown(message), {}, options, in_, out_, console_);
 }
 
 void terminalUI::Say(std::string_view text) {
-  std::string line(text);
+  std::string line = Shown(text);
   line += '\n';
   out_ << line;
 }
@@ -147,7 +156,7 @@ base::Result<int> terminalUI::SelectOne(const std::vector<std::string>& choices,
   base::Error error = ChoicesPrompt(std::string(message), choices, options).Resolve(&selected);
   if (!error.ok()) return base::Fail(error);
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i] == selected) return static_cast<int>(i);
+    if (Shown(choices[i]) == selected) return static_cast<int>(i);
   }
   return -1;
 }
@@ -161,7 +170,7 @@ void terminalUI::Warn(std::string_view text) { Say(WarningColor(text)); }
 std::ostream& terminalUI::Writer() { return out_; }
 
 void terminalUI::Error(std::string_view text) {
-  std::string line(text);
+  std::string line = Shown(text);
   line += '\n';
   err_out_ << line;
 }

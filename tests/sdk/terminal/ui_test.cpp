@@ -54,6 +54,22 @@ TEST_F(UITest, MarkersAndWarningsUseTheirColors) {
   EXPECT_EQ(err_.str(), "to err\n");
 }
 
+TEST_F(UITest, ControlCharactersInMessagesAreShownAndColoursKept) {
+  SetColorsEnabled(true);
+  const std::string hostile = "name\x1b[2J\x1b]0;t\x07\r";
+  ui_.Say("Created " + EntityNameColor(hostile));
+  ui_.Failed("The service said: " + hostile);
+  Input("2\n");
+  auto index = ui_.SelectOne({"a\x1b[2J", "b\rb"}, "Pick " + hostile);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_EQ(*index, 1);
+  const std::string shown = "name\\x1b[2J\\x1b]0;t\\x07\\x0d";
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')),
+            "Created " + EntityNameColor(shown));
+  EXPECT_NE(out_.str().find("1. a\\x1b[2J\n2. b\\x0db\n"), std::string::npos) << out_.str();
+  EXPECT_EQ(err_.str(), "\x1b[31;1mFAILED\x1b[0m\nThe service said: " + shown + "\n\n");
+}
+
 TEST_F(UITest, TableAndWriterUseTheOrdinaryOutput) {
   auto table = ui_.Table({"A"});
   table->Add({"1"});

@@ -1,0 +1,41 @@
+#include "base/visible_text.h"
+
+#include <gtest/gtest.h>
+
+namespace base {
+namespace {
+
+TEST(VisibleTextTest, ControlsBecomeVisible) {
+  struct Case {
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {"plain name", "plain name"},
+      {"tab\tand\nline feed stay", "tab\tand\nline feed stay"},
+      {"名前 Zürich", "名前 Zürich"},
+      {"clear\x1b[2Jscreen", "clear\\x1b[2Jscreen"},
+      {"title\x1b]0;pwned\x07", "title\\x1b]0;pwned\\x07"},
+      {"over\rwrite", "over\\x0dwrite"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b" "2J", "csi\\u009b2J"},
+      {"nel\xc2\x85", "nel\\u0085"},
+      {"nbsp\xc2\xa0ok", "nbsp\xc2\xa0ok"},
+      // The colour functions' sequences stay.
+      {"\x1b[1;32mOK\x1b[0m", "\x1b[1;32mOK\x1b[0m"},
+      {"\x1b[m", "\x1b[m"},
+      // Only the short colour form is kept: longer parameter lists, other finals, a lone ESC.
+      {"\x1b[38;5;1m", "\\x1b[38;5;1m"},
+      {"\x1b[1;m", "\\x1b[1;m"},
+      {"\x1b[1K", "\\x1b[1K"},
+      {"end\x1b", "end\\x1b"},
+      {"cut\xc2", "cut\xc2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(VisibleText(c.in), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace base
