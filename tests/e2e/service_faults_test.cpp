@@ -1,5 +1,11 @@
 // Broken replies and broken connections reach the user as clear errors with status 1.
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+
 #include "base/base64.h"
 #include "e2e/e2e_util.h"
 #include "support/loopback_server.h"
@@ -95,6 +101,125 @@ TEST_F(ServiceFaultsTest, ConnectionFaults) {
       Zendel({"list"}, "catalog", {{"KINTRA_ENDPOINT", silent.url()}, {"NIMBRA_KT_TIMEOUT", "2"}});
   EXPECT_EQ(stalled.status, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// A gzip stream whose first stored block holds `stored` and announces more blocks to come.
+std::string GzipThenPlain(std::string_view stored, std::string_view plain) {
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+  out += '\x00';  // a stored block, not the last
+  const auto n = static_cast<unsigned>(stored.size());
+  out += static_cast<char>(n & 0xff);
+  out += static_cast<char>((n >> 8) & 0xff);
+  out += static_cast<char>(~n & 0xff);
+  out += static_cast<char>((~n >> 8) & 0xff);
+  out += stored;
+  out += plain;
+  return out;
+}
+
+// Text as UTF-16LE bytes (ASCII only).
+std::string Utf16(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST_F(ServiceFaultsTest, RepliesThatBreakTheirFramingAreClearErrors) {
+  const std::string page = R"({"resources":[{"id":"c1","label":"x"}]})";
+  const std::string gzip =
+      GzipThenPlain(R"({"resources":[{"id":"c1",)", R"(garbage"label":"x"}]})");
+  const std::string utf16 = R"({"resources":[{"id":"c1",)" + Utf16(R"("label":"x"}]})");
+  auto reply = [](const std::string& head, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n" + body;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string error;  // after `Get "<address>": ` ("" when the reply is not the transport's)
+    std::string json_error;
+  } cases[] = {
+      {"gzip turning plain",
+       reply("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n",
+             gzip),
+       "Unrecognized or bad HTTP Content or Transfer-Encoding: Error while processing content "
+       "unencoding: invalid block type",
+       ""},
+      {"UTF-8 turning UTF-16",
+       reply("Content-Length: " + std::to_string(utf16.size()) + "\r\n", utf16), "",
+       "invalid character '\\x00' in string literal"},
+      {"bad chunk size",
+       reply("Transfer-Encoding: chunked\r\n", "5\r\n{\"res\r\nzz\r\nources\":[]}\r\n0\r\n\r\n"),
+       "Failure when receiving data from the peer: Illegal or missing hexadecimal sequence in "
+       "chunked-encoding",
+       ""},
+      {"length longer than the body", reply("Content-Length: 100\r\n", page),
+       "Transferred a partial file: transfer closed with " + std::to_string(100 - page.size()) +
+           " bytes remaining to read",
+       ""},
+      {"length shorter than the body", reply("Content-Length: 5\r\n", page), "",
+       "unexpected end of JSON input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::ScriptedServer server(
+        [&](testutil::ScriptedConnection& conn) { conn.Send(c.bytes); });
+    auto r = List(server.url());
+    EXPECT_EQ(r.status, 1);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.err, "FAILED\nerror response from server: Get \"" + server.url() +
+                           "/api/v1-beta/catalogs\": " + c.error + "\n\n");
+    } else {
+      EXPECT_EQ(r.err, "FAILED\nerror response from server: " + c.json_error + "\n\n");
+    }
+  }
+}
+
+TEST_F(ServiceFaultsTest, TraceHidesThePasswordOfAnAddress) {
+  testutil::LoopbackServer server([](const testutil::ReceivedRequest&) {
+    return testutil::Reply{200, R"({"resources":[]})"};
+  });
+  const std::string address = server.url().insert(7, "apiuser:s3cr3t-pw@");
+  auto r = Zendel({"list"}, "catalog", {{"KINTRA_ENDPOINT", address}, {"SKYCTL_TRACE", "true"}});
+  EXPECT_NE(r.err.find("http://apiuser:***@127.0.0.1:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("s3cr3t-pw"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("s3cr3t-pw"), std::string::npos) << r.out;
+}
+
+TEST_F(ServiceFaultsTest, CtrlCEndsAReplyThatTricklesForever) {
+  // The head, then one blank a second: the transport's stall limit never fires.
+  testutil::ScriptedServer trickle([](testutil::ScriptedConnection& c) {
+    if (!c.Send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000"
+                "\r\n\r\n{")) {
+      return;
+    }
+    for (int i = 0; i < 60 && c.Send(" "); ++i) c.Hold(std::chrono::seconds(1));
+  });
+  const std::string before = testutil::ReadFile(ConfigPath());
+  testutil::ProcessOptions options;
+  options.signal = SIGINT;
+  options.signal_after = std::chrono::milliseconds(1000);
+  options.timeout = std::chrono::seconds(20);
+  const auto start = std::chrono::steady_clock::now();
+  auto r = ZendelWith({"list"}, "catalog", {{"KINTRA_ENDPOINT", trickle.url()}}, options);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
+  EXPECT_TRUE(r.signal == SIGINT || (r.signal == 0 && r.status > 0))
+      << "status " << r.status << " signal " << r.signal << "\n"
+      << r.err;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1000));  // it was still waiting when interrupted
+  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  // Every configuration file is as it was or whole.
+  const std::string after = testutil::ReadFile(ConfigPath());
+  if (after != before) EXPECT_TRUE(nlohmann::json::accept(after)) << after;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      EXPECT_TRUE(nlohmann::json::accept(testutil::ReadFile(entry.path().string())))
+          << entry.path();
+    }
+  }
 }
 
 }  // namespace

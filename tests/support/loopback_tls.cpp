@@ -27,15 +27,15 @@ void AddExtension(X509* cert, int nid, const char* value) {
 
 }  // namespace
 
-LoopbackCertificate::LoopbackCertificate() {
+LoopbackCertificate::LoopbackCertificate(const LoopbackCertificateOptions& options) {
   key_ = EVP_EC_gen("P-256");
   Check(key_ != nullptr, "key");
   cert_ = X509_new();
   Check(cert_ != nullptr, "certificate");
   X509_set_version(cert_, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert_), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert_), 86400);
+  X509_gmtime_adj(X509_getm_notBefore(cert_), options.valid_from);
+  X509_gmtime_adj(X509_getm_notAfter(cert_), options.valid_until);
   X509_set_pubkey(cert_, key_);
   X509_NAME* name = X509_get_subject_name(cert_);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
@@ -44,7 +44,7 @@ LoopbackCertificate::LoopbackCertificate() {
   AddExtension(cert_, NID_basic_constraints, "critical,CA:TRUE");
   AddExtension(cert_, NID_key_usage, "critical,digitalSignature,keyCertSign");
   AddExtension(cert_, NID_ext_key_usage, "serverAuth");
-  AddExtension(cert_, NID_subject_alt_name, "IP:127.0.0.1");
+  AddExtension(cert_, NID_subject_alt_name, options.alt_name.c_str());
   Check(X509_sign(cert_, key_, EVP_sha256()) > 0, "sign");
 }
 

@@ -9,11 +9,22 @@ typedef struct evp_pkey_st EVP_PKEY;
 
 namespace testutil {
 
+/// What a LoopbackCertificate is made for; the defaults make one a client can trust for
+/// 127.0.0.1.
+struct LoopbackCertificateOptions {
+  /// Start and end of validity, in seconds from now.
+  long valid_from = -3600;
+  long valid_until = 86400;
+  /// The subject alternative name, e.g. "IP:127.0.0.1" or "DNS:elsewhere.test".
+  std::string alt_name = "IP:127.0.0.1";
+};
+
 /// A fresh key pair and a self-signed certificate with the subject alternative name
-/// IP:127.0.0.1, valid from an hour ago for one day.
+/// IP:127.0.0.1, valid from an hour ago for one day (or as the options say).
 class LoopbackCertificate {
  public:
-  LoopbackCertificate();
+  LoopbackCertificate() : LoopbackCertificate(LoopbackCertificateOptions{}) {}
+  explicit LoopbackCertificate(const LoopbackCertificateOptions& options);
   ~LoopbackCertificate();
   LoopbackCertificate(const LoopbackCertificate&) = delete;
   LoopbackCertificate& operator=(const LoopbackCertificate&) = delete;

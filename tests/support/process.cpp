@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -64,9 +65,21 @@ ProcessResult RunProcess(const std::string& path, const std::vector<std::string>
   for (auto& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // A signal the test sends must not be ignored just because the test runner ignores it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.signal != 0) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, options.signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+
   pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -87,18 +100,30 @@ ProcessResult RunProcess(const std::string& path, const std::vector<std::string>
     fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   signal(SIGPIPE, SIG_IGN);
-  auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  const auto started = std::chrono::steady_clock::now();
+  auto deadline = started + options.timeout;
+  bool signal_due = options.signal != 0;
   int open_outputs = 2;
   bool killed = false;
   while (open_outputs > 0) {
     pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
-    int timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          deadline - std::chrono::steady_clock::now())
-                                          .count());
+    const auto now = std::chrono::steady_clock::now();
+    int timeout_ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
     if (timeout_ms <= 0) {
       kill(pid, SIGKILL);
       killed = true;
       break;
+    }
+    if (signal_due) {
+      const auto signal_at = started + options.signal_after;
+      if (now >= signal_at) {
+        kill(pid, options.signal);
+        signal_due = false;
+      } else {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(signal_at - now);
+        timeout_ms = std::min(timeout_ms, static_cast<int>(wait.count()) + 1);
+      }
     }
     int n = poll(fds, in_fd >= 0 ? 3 : 2, timeout_ms);
     if (n < 0 && errno == EINTR) continue;

@@ -27,6 +27,10 @@ struct ProcessOptions {
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
   /// Standard streams (0, 1, 2) the process starts with closed.
   std::vector<int> closed_fds;
+  /// A signal sent to the process once `signal_after` has passed since its start, as a user
+  /// pressing Ctrl-C would (0: none). The process starts with that signal's default action.
+  int signal = 0;
+  std::chrono::milliseconds signal_after{0};
 };
 
 /// Runs `path` with `args` (without the program name) and waits for it; a process that outlives

@@ -2,12 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "base/environment.h"
+#include "base/strings.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/curl_transfer.h"
 #include "sdk/rest/url.h"
@@ -59,6 +63,75 @@ bool ValidHeaderValue(std::string_view v) {
 
 long Seconds(std::chrono::milliseconds d) { return static_cast<long>((d.count() + 999) / 1000); }
 
+// Opens a connection socket for libcurl and records it in the client's list, so idle
+// connections can be checked between exchanges.
+curl_socket_t OpenTrackedSocket(void* sockets, curlsocktype purpose,
+                                curl_sockaddr* address) noexcept {
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd < 0 || purpose != CURLSOCKTYPE_IPCXN) return fd < 0 ? CURL_SOCKET_BAD : fd;
+  try {
+    static_cast<std::vector<int>*>(sockets)->push_back(fd);
+  } catch (...) {
+    ::close(fd);
+    return CURL_SOCKET_BAD;
+  }
+  return fd;
+}
+
+int CloseTrackedSocket(void* sockets, curl_socket_t fd) noexcept {
+  auto* list = static_cast<std::vector<int>*>(sockets);
+  std::erase(*list, fd);
+  return ::close(fd);
+}
+
+// Idle connections must be silent: bytes waiting on one (more body than its length announced,
+// arriving late) would be read as the start of the next reply, and libcurl reuses such a
+// connection. Shutting it down makes libcurl see it as dead and open a fresh one.
+void ShutDownUnquietSockets(const std::vector<int>& sockets) {
+  for (int fd : sockets) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && p.revents != 0) ::shutdown(fd, SHUT_RDWR);
+  }
+}
+
+// The redirects one exchange follows at most.
+constexpr int kMaxRedirects = 10;
+
+bool WebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
+// The port of an address as a number, the scheme's default when it names none.
+std::string OriginPort(const Url& u) {
+  const std::string& host = u.host;
+  const std::size_t colon = host.rfind(':');
+  const std::size_t bracket = host.rfind(']');
+  std::string port;
+  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+    port = host.substr(colon + 1);
+  }
+  if (port.empty()) return u.scheme == "https" ? "443" : "80";
+  const std::size_t digit = port.find_first_not_of('0');
+  return digit == std::string::npos ? "0" : port.substr(digit);
+}
+
+// Same scheme, host and port: credentials for one are good for the other.
+bool SameOrigin(const Url& a, const Url& b) {
+  return a.scheme == b.scheme && base::AsciiLower(a.Hostname()) == base::AsciiLower(b.Hostname()) &&
+         OriginPort(a) == OriginPort(b);
+}
+
+// Headers that describe the content or the client and carry no credential: the only ones sent
+// on a redirect to another origin. Anything else, credentials added later included, stays
+// behind.
+bool CrossOriginSafe(std::string_view canonical_name) {
+  static constexpr std::string_view kSafe[] = {
+      "Accept",           "Accept-Charset", "Accept-Encoding", "Accept-Language", "Cache-Control",
+      "Content-Language", "Content-Type",   "Pragma",          "User-Agent"};
+  for (std::string_view name : kSafe) {
+    if (name == canonical_name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : options_(std::move(options)) {}
@@ -95,6 +168,15 @@ base::Result<std::unique_ptr<HttpStream>> CurlHttpClient::Open(const HttpRequest
   return std::unique_ptr<HttpStream>(std::move(*transfer));
 }
 
+// One request of an exchange: where it goes and what it carries.
+struct CurlHttpClient::Hop {
+  std::string url;
+  std::string method;
+  bool with_body = false;                   // the request's body is sent
+  bool cross_origin = false;                // only headers safe for another origin are sent
+  std::chrono::milliseconds time_limit{0};  // what is left of the exchange's limit (zero: none)
+};
+
 base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequest& request,
                                                                   bool whole) {
   const std::string prefix = Operation(request.method) + " " + Quote(Redacted(request.url)) + ": ";
@@ -102,21 +184,81 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
 
   auto url = Url::Parse(request.url);
   if (!url) return fail(url.error().message());
-  if (url->scheme != "http" && url->scheme != "https") {
-    return fail("unsupported protocol scheme " + Quote(url->scheme));
-  }
+  if (!WebScheme(url->scheme)) return fail("unsupported protocol scheme " + Quote(url->scheme));
   auto loaded = CurlLibrary::Get();
   if (!loaded) return fail(loaded.error().message());
   const CurlLibrary* lib = *loaded;
-
-  CurlHeaderList headers(lib);
   for (const Header::Field& f : request.header.fields()) {
-    // The transport writes these itself from the address and the body.
     if (f.name == "Host" || f.name == "Content-Length" || f.name == "Transfer-Encoding") continue;
     for (const std::string& v : f.values) {
       if (!ValidHeaderValue(v)) {
         return fail("net/http: invalid header field value for " + Quote(f.name));
       }
+    }
+  }
+
+  const CurlHttpClientOptions o = options();
+  const auto started = std::chrono::steady_clock::now();
+  Hop hop;
+  hop.url = request.url;
+  hop.method = request.method.empty() ? std::string("GET") : request.method;
+  hop.with_body = hop.method != "HEAD" && (!request.body.empty() || hop.method == "POST" ||
+                                           hop.method == "PUT" || hop.method == "PATCH");
+  // Redirects are followed here rather than by libcurl, which would forward every header but
+  // Authorization to whatever host a reply names.
+  for (int redirects = 0;; ++redirects) {
+    hop.time_limit = o.time_limit;
+    if (o.time_limit.count() > 0) {
+      // The limit covers the whole exchange, redirects included.
+      hop.time_limit = o.time_limit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - started);
+      if (hop.time_limit.count() <= 0) return fail("Timeout was reached");
+    }
+    auto transfer = SendHop(lib, request, hop, o, whole, prefix);
+    if (!transfer) return base::Fail(transfer.error());
+    auto target = (*transfer)->RedirectTarget();
+    if (!target) return base::Fail(target.error());
+    if (target->empty()) return transfer;
+    if (redirects == kMaxRedirects) {
+      return fail("Number of redirects hit maximum amount: Maximum (" +
+                  std::to_string(kMaxRedirects) + ") redirects followed");
+    }
+    auto next = Url::Parse(*target);
+    if (!next) return fail("cannot follow the redirect: " + next.error().message());
+    if (!WebScheme(next->scheme)) {
+      return fail("redirect to unsupported protocol scheme " + Quote(next->scheme));
+    }
+    const int status = (*transfer)->Head().status_code;
+    transfer->reset();  // hands the handle and the connection back before the next request
+    if (status == 303) {
+      // "See other": fetch the named resource.
+      if (hop.method != "HEAD") hop.method = "GET";
+      hop.with_body = false;
+    } else if (status == 301 || status == 302) {
+      // As browsers do, a POST becomes a GET; other methods are repeated without the body.
+      if (hop.method == "POST") hop.method = "GET";
+      hop.with_body = false;
+    }
+    // 307, 308 and the rest repeat the request as it was.
+    hop.url = std::move(*target);
+    // Measured against the address the caller chose: its credentials are for that origin.
+    hop.cross_origin = !SameOrigin(*url, *next);
+  }
+}
+
+base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::SendHop(
+    const CurlLibrary* lib, const HttpRequest& request, const Hop& hop,
+    const CurlHttpClientOptions& o, bool whole, const std::string& prefix) {
+  auto fail = [&](const std::string& reason) { return base::Fail(prefix + reason); };
+  auto url = Url::Parse(hop.url);
+  if (!url) return fail(url.error().message());
+
+  CurlHeaderList headers(lib);
+  for (const Header::Field& f : request.header.fields()) {
+    // The transport writes these itself from the address and the body.
+    if (f.name == "Host" || f.name == "Content-Length" || f.name == "Transfer-Encoding") continue;
+    if (hop.cross_origin && !CrossOriginSafe(f.name)) continue;
+    for (const std::string& v : f.values) {
       if (!headers.Append(v.empty() ? f.name + ";" : f.name + ": " + v)) {
         return fail("out of memory");
       }
@@ -125,7 +267,7 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
   // Keep libcurl from adding headers the caller did not ask for.
   if (!request.header.Has("Accept")) headers.Append("Accept:");
   if (!request.header.Has("Content-Type")) headers.Append("Content-Type:");
-  const bool decode_gzip = !request.header.Has("Accept-Encoding") && request.method != "HEAD";
+  const bool decode_gzip = !request.header.Has("Accept-Encoding") && hop.method != "HEAD";
 
   // Held by the transfer until it is dropped: one exchange at a time on the handle.
   std::unique_lock lock(mu_);
@@ -140,7 +282,7 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
     if (multi_ == nullptr) return fail("cannot create a libcurl handle");
   }
   CURL* h = handle_;
-  const CurlHttpClientOptions& o = options_;
+  ShutDownUnquietSockets(sockets_);
   // Options are set afresh for every exchange; the connection cache survives resets.
   auto transfer = std::make_unique<CurlTransfer>(
       std::move(lock), lib, multi_, h, std::move(headers), prefix,
@@ -150,22 +292,30 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
   auto set = [&](CURLoption option, auto value) {
     if (rc == CURLE_OK) rc = lib->easy_setopt(h, option, value);
   };
-  set(CURLOPT_URL, request.url.c_str());
+  set(CURLOPT_URL, hop.url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, 10L);
+  // Redirects are left to Begin; libcurl only reports where a reply points.
+  set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // A connection keeps the close callback it was opened with, so every tracked socket leaves
+  // the list when libcurl closes it, whenever that is.
+  set(CURLOPT_OPENSOCKETFUNCTION, &OpenTrackedSocket);
+  set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&sockets_));
+  set(CURLOPT_CLOSESOCKETFUNCTION, &CloseTrackedSocket);
+  set(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(&sockets_));
   if (decode_gzip) set(CURLOPT_ACCEPT_ENCODING, "gzip");
 
-  const std::string& method = request.method.empty() ? std::string("GET") : request.method;
+  const std::string& method = hop.method;
   if (method == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
-  } else if (!request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
+  } else if (hop.with_body || method == "PUT" || method == "PATCH") {
+    // A PUT or PATCH repeated without its body still says so (an empty body), so the server
+    // need not wait for one.
+    const std::string& body = hop.with_body ? request.body : std::string();
     // Copied: a stream may outlive the request it was opened with.
-    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    set(CURLOPT_COPYPOSTFIELDS, request.body.data());
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    set(CURLOPT_COPYPOSTFIELDS, body.data());
     if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
   } else {
     set(CURLOPT_HTTPGET, 1L);
@@ -175,7 +325,9 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
   if (o.connect_timeout.count() > 0) {
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout.count()));
   }
-  if (o.time_limit.count() > 0) set(CURLOPT_TIMEOUT_MS, static_cast<long>(o.time_limit.count()));
+  if (hop.time_limit.count() > 0) {
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(hop.time_limit.count()));
+  }
   set(CURLOPT_EXPECT_100_TIMEOUT_MS, static_cast<long>(o.expect_continue_timeout.count()));
   if (o.keep_alive.count() > 0) {
     set(CURLOPT_TCP_KEEPALIVE, 1L);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "sdk/rest/http.h"
@@ -62,7 +63,9 @@ class CurlHttpClient : public HttpClient {
   /// Sets the overall limit of one exchange (zero: none).
   void SetTimeLimit(std::chrono::milliseconds limit);
 
-  /// Sends the request, following up to 10 redirects, and reads the whole reply.
+  /// Sends the request, following up to 10 redirects, and reads the whole reply. A redirect to
+  /// another origin (scheme, host or port) carries only headers that describe the content or
+  /// the client (Accept*, Content-Type, User-Agent and the like): credentials stay behind.
   base::Result<HttpResponse> Send(const HttpRequest& request) override;
   /// Sends the request like Send and returns once the reply's head and the first piece of its
   /// body are there; the rest of the body is received as it is read, under the same limits.
@@ -70,14 +73,24 @@ class CurlHttpClient : public HttpClient {
   base::Result<std::unique_ptr<HttpStream>> Open(const HttpRequest& request) override;
 
  private:
-  // Starts an exchange; with `whole` it returns once the whole reply is read.
+  struct Hop;
+  // Starts an exchange, following redirects; with `whole` it returns once the whole reply is
+  // read.
   base::Result<std::unique_ptr<CurlTransfer>> Begin(const HttpRequest& request, bool whole);
+  // Sends one request of an exchange (the first or one a redirect asked for).
+  base::Result<std::unique_ptr<CurlTransfer>> SendHop(const CurlLibrary* lib,
+                                                      const HttpRequest& request, const Hop& hop,
+                                                      const CurlHttpClientOptions& o, bool whole,
+                                                      const std::string& prefix);
 
   mutable std::mutex mu_;
   CurlHttpClientOptions options_;
   const CurlLibrary* lib_ = nullptr;  // set with the handle
   void* handle_ = nullptr;  // the libcurl easy handle: made on the first request, then reused
   void* multi_ = nullptr;   // the libcurl multi handle that runs it and caches its connections
+  // The connection sockets libcurl opened for this client and has not closed yet. Touched only
+  // with mu_ held: by the socket callbacks during an exchange, and between exchanges.
+  std::vector<int> sockets_;
 };
 
 /// The process-wide default client (no overall time limit until one is set).

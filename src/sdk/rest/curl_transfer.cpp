@@ -79,6 +79,41 @@ base::Error CurlTransfer::Start(bool whole) {
   return {};
 }
 
+base::Result<std::string> CurlTransfer::RedirectTarget() {
+  if (response_.status_code < 300 || response_.status_code > 399 ||
+      !response_.header.Has("Location")) {
+    return std::string();
+  }
+  if (!whole_) {
+    // Read the rest whole (it is small, and capped like any body), so the connection can serve
+    // the next request.
+    response_.body = std::move(chunk_);
+    chunk_.clear();
+    pending_ = false;
+    whole_ = true;
+    if (paused_) {
+      paused_ = false;
+      last_activity_ = Clock::now();
+      if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
+        Fail(lib_->easy_strerror(rc));
+      }
+    }
+    Pump();
+    if (!error_.ok()) return base::Fail(error_);
+    // Should the reply be the answer after all, its body is still handed out.
+    chunk_ = std::move(response_.body);
+    response_.body.clear();
+    pending_ = true;
+    whole_ = false;
+  }
+  // Known once the reply is over.
+  char* target = nullptr;
+  if (lib_->easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &target) != CURLE_OK || target == nullptr) {
+    return std::string();
+  }
+  return std::string(target);
+}
+
 std::string_view CurlTransfer::Next() {
   if (pending_) {
     pending_ = false;

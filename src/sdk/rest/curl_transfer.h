@@ -73,6 +73,10 @@ class CurlTransfer : public HttpStream {
   base::Error Start(bool whole);
   /// The reply read whole after Start(true).
   HttpResponse TakeResponse() { return std::move(response_); }
+  /// For a redirect (a 3xx reply naming a Location), reads the reply to its end and gives the
+  /// address it points to, resolved against the request's; "" for any other reply, which is
+  /// left to be read as it is. A body read here is still handed out by Next().
+  base::Result<std::string> RedirectTarget();
 
   /// The status, protocol and headers.
   const HttpResponse& Head() const override { return response_; }

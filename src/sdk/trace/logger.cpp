@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/terminal/format.h"
+#include "sdk/trace/redact.h"
 
 namespace sdk::trace {
 namespace {
@@ -60,6 +61,8 @@ base::Error LineLogger::Close() {
 }
 
 void LineLogger::Write(std::string line) {
+  // Addresses in trace lines keep their user name but never their password.
+  line = RedactUrlPasswords(line);
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard<std::mutex> lock(mutex_);
   if (out_ != nullptr) {

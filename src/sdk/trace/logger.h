@@ -14,7 +14,8 @@
 namespace sdk::trace {
 
 /// Writes every call as one line (a line end is added when the text lacks one); concurrent
-/// calls do not interleave. Writes either to a stream or to a file it owns.
+/// calls do not interleave; the passwords of addresses are hidden (RedactUrlPasswords). Writes
+/// either to a stream or to a file it owns.
 class LineLogger : public PrinterCloser {
  public:
   /// A logger on `out`, which it never closes.

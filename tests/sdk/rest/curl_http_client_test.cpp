@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "support/loopback_server.h"
 #include "support/loopback_tls.h"
@@ -252,6 +255,296 @@ TEST(CurlHttpClientTest, UpperCaseHttpProxyIsHonoured) {
   EXPECT_EQ(response->body, "proxied");
   std::lock_guard lock(mu);
   EXPECT_EQ(request_line, "GET http://catalog.invalid/api?x=1 HTTP/1.1");
+}
+
+// The body of a stream read to its end, and the error that ended it ("" when none).
+std::string StreamedBody(HttpStream& stream, std::string* error) {
+  std::string body;
+  for (std::string_view piece = stream.Next(); !piece.empty(); piece = stream.Next()) {
+    body.append(piece);
+  }
+  *error = stream.Err().message();
+  return body;
+}
+
+// A gzip stream that starts well, a stored deflate block holding `stored` that is not the last
+// block, and would go on with further blocks.
+std::string GzipStoredPrefix(std::string_view stored) {
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+  out += '\x00';  // not the last block, stored
+  const auto n = static_cast<unsigned>(stored.size());
+  out += static_cast<char>(n & 0xff);
+  out += static_cast<char>((n >> 8) & 0xff);
+  out += static_cast<char>(~n & 0xff);
+  out += static_cast<char>((~n >> 8) & 0xff);
+  out += stored;
+  return out;
+}
+
+// The credentials the service requests carry, and a made-up one standing for any added later.
+constexpr const char* kCredentialHeaders[] = {"Authorization", "X-Auth-Refresh-Token",
+                                              "X-Auth-Resource-Account", "X-Auth-Resource-Group",
+                                              "X-Api-Key"};
+
+TEST(CurlHttpClientTest, RedirectsToAnotherOriginLeaveCredentialsBehind) {
+  // Another port on the same address is another origin.
+  LoopbackServer elsewhere([](const ReceivedRequest&) { return Reply{200, "elsewhere"}; });
+  LoopbackServer home([&](const ReceivedRequest& r) {
+    if (r.target == "/cross")
+      return Reply{302, "", "text/plain", {{"Location", elsewhere.url() + "/x"}}};
+    if (r.target == "/same") {
+      // A redirect body larger than a streamed piece is read past too.
+      return Reply{307, std::string(1u << 20, 'm'), "text/plain", {{"Location", "/here"}}};
+    }
+    return Reply{200, "home"};
+  });
+  HttpRequest request;
+  for (const char* name : kCredentialHeaders) request.header.Add(name, "secret");
+  request.header.Add("Accept", "application/json");
+  request.header.Add("Accept-Language", "de-DE");
+  request.header.Add("Content-Type", "application/json");
+  request.header.Add("User-Agent", "zendel-test");
+
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "read whole");
+    CurlHttpClient client;
+    auto fetch = [&](const std::string& url) {
+      request.url = url;
+      if (!streamed) {
+        auto response = client.Send(request);
+        return response ? response->body : "error: " + response.error().message();
+      }
+      auto stream = client.Open(request);
+      if (!stream) return "error: " + stream.error().message();
+      std::string error;
+      std::string body = StreamedBody(**stream, &error);
+      return error.empty() ? body : "error: " + error;
+    };
+    EXPECT_EQ(fetch(home.url() + "/cross"), "elsewhere");
+    EXPECT_EQ(fetch(home.url() + "/same"), "home");
+  }
+
+  auto away = elsewhere.requests();
+  ASSERT_EQ(away.size(), 2u);
+  for (const ReceivedRequest& r : away) {
+    for (const char* name : kCredentialHeaders) EXPECT_EQ(r.HeaderCount(name), 0) << name;
+    EXPECT_EQ(r.Header("Accept"), "application/json");
+    EXPECT_EQ(r.Header("Accept-Language"), "de-DE");
+    EXPECT_EQ(r.Header("Content-Type"), "application/json");
+    EXPECT_EQ(r.Header("User-Agent"), "zendel-test");
+  }
+  int followed = 0;
+  for (const ReceivedRequest& r : home.requests()) {
+    for (const char* name : kCredentialHeaders) EXPECT_EQ(r.Header(name), "secret") << name;
+    followed += r.target == "/here";
+  }
+  EXPECT_EQ(followed, 2);
+  // The redirect was read to its end, so its connection served the request it led to.
+  auto here = home.requests();
+  for (std::size_t i = 0; i + 1 < here.size(); ++i) {
+    if (here[i].target == "/same") EXPECT_EQ(here[i].remote_port, here[i + 1].remote_port);
+  }
+}
+
+TEST(CurlHttpClientTest, RedirectsAreLimitedAndStayOnTheWeb) {
+  LoopbackServer server([](const ReceivedRequest& r) {
+    if (r.target == "/file")
+      return Reply{302, "", "text/plain", {{"Location", "file:///etc/passwd"}}};
+    if (r.target == "/choices") return Reply{300, "pick one", "text/plain"};
+    return Reply{302, "again", "text/plain", {{"Location", "/loop"}}};
+  });
+  CurlHttpClient client;
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "read whole");
+    auto error = [&](const std::string& url) {
+      HttpRequest request = Get(url);
+      if (streamed) {
+        auto stream = client.Open(request);
+        return stream ? std::string("no error") : stream.error().message();
+      }
+      auto response = client.Send(request);
+      return response ? std::string("no error") : response.error().message();
+    };
+    const std::string loop = server.url() + "/loop";
+    EXPECT_EQ(error(loop), "Get \"" + loop +
+                               "\": Number of redirects hit maximum amount: Maximum (10) "
+                               "redirects followed");
+    const std::string file = server.url() + "/file";
+    EXPECT_EQ(error(file),
+              "Get \"" + file + "\": redirect to unsupported protocol scheme \"file\"");
+    // A 3xx reply that names no address is the answer, body and all.
+    HttpRequest choices = Get(server.url() + "/choices");
+    std::string body;
+    if (streamed) {
+      auto stream = client.Open(choices);
+      ASSERT_TRUE(stream.has_value()) << stream.error().message();
+      EXPECT_EQ((*stream)->Head().status_code, 300);
+      std::string stream_error;
+      body = StreamedBody(**stream, &stream_error);
+      EXPECT_EQ(stream_error, "");
+    } else {
+      auto response = client.Send(choices);
+      ASSERT_TRUE(response.has_value()) << response.error().message();
+      EXPECT_EQ(response->status_code, 300);
+      body = response->body;
+    }
+    EXPECT_EQ(body, "pick one");
+  }
+  // The first request and ten redirects, twice.
+  auto received = server.requests();
+  EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                          [](const ReceivedRequest& r) { return r.target == "/loop"; }),
+            22);
+}
+
+TEST(CurlHttpClientTest, RedirectsChangeTheMethodLikeBrowsers) {
+  LoopbackServer server([](const ReceivedRequest& r) {
+    if (r.target.starts_with("/to/")) {
+      return Reply{std::stoi(r.target.substr(4)), "", "text/plain", {{"Location", "/final"}}};
+    }
+    return Reply{200, r.method + " " + r.body, "text/plain"};
+  });
+  struct Case {
+    int status;
+    const char* method;
+    const char* want;  // method and body at the end
+  } cases[] = {
+      {301, "POST", "GET "},      {302, "POST", "GET "},      {302, "PUT", "PUT "},
+      {302, "DELETE", "DELETE "}, {303, "POST", "GET "},      {303, "PUT", "GET "},
+      {303, "DELETE", "GET "},    {307, "POST", "POST body"}, {308, "PATCH", "PATCH body"},
+      {307, "DELETE", "DELETE "},
+  };
+  CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
+    HttpRequest request = Get(server.url() + "/to/" + std::to_string(c.status));
+    request.method = c.method;
+    if (std::string_view(c.method) != "DELETE") request.body = "body";
+    auto whole = client.Send(request);
+    ASSERT_TRUE(whole.has_value()) << whole.error().message();
+    EXPECT_EQ(whole->body, c.want);
+    auto stream = client.Open(request);
+    ASSERT_TRUE(stream.has_value()) << stream.error().message();
+    std::string error;
+    EXPECT_EQ(StreamedBody(**stream, &error), c.want);
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST(CurlHttpClientTest, BrokenFramingAndEncodingAreErrors) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    const char* want;  // part of the error text
+  };
+  const std::string gzip = GzipStoredPrefix("{\"items\":[1,2,") + "garbage, no longer gzip";
+  const Case cases[] = {
+      {"gzip that turns plain",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+           std::to_string(gzip.size()) + "\r\n\r\n" + gzip,
+       "invalid block type"},
+      {"bad chunk size",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n",
+       "chunked-encoding"},
+      {"body shorter than its length",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"items\":[]}", "partial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&](ScriptedConnection& conn) { conn.Send(c.reply); });
+    const std::string prefix = "Get \"" + server.url() + "/\": ";
+    CurlHttpClient client;
+    auto whole = client.Send(Get(server.url() + "/"));
+    ASSERT_FALSE(whole.has_value()) << whole->body;
+    EXPECT_TRUE(StartsWith(whole.error().message(), prefix)) << whole.error().message();
+    EXPECT_NE(whole.error().message().find(c.want), std::string::npos) << whole.error().message();
+
+    auto stream = client.Open(Get(server.url() + "/"));
+    std::string error;
+    if (stream.has_value()) {
+      StreamedBody(**stream, &error);
+    } else {
+      error = stream.error().message();
+    }
+    EXPECT_TRUE(StartsWith(error, prefix)) << error;
+    EXPECT_NE(error.find(c.want), std::string::npos) << error;
+  }
+}
+
+TEST(CurlHttpClientTest, BytesPastTheLengthNeverBecomeTheNextReply) {
+  // The first connection sends a reply longer than it says, its tail a forged second reply;
+  // every later connection answers properly.
+  const std::string forged = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
+  for (bool delayed : {false, true}) {
+    SCOPED_TRACE(delayed ? "tail sent later" : "tail sent at once");
+    std::atomic<int> connections{0};
+    ScriptedServer server([&](ScriptedConnection& c) {
+      if (connections++ > 0) {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfresh");
+        return;
+      }
+      if (delayed) {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+        c.Hold(200ms);
+        c.Send(forged);
+      } else {
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello" + forged);
+      }
+      c.Hold(3s);
+    });
+    CurlHttpClient client;
+    auto first = client.Send(Get(server.url() + "/1"));
+    ASSERT_TRUE(first.has_value()) << first.error().message();
+    EXPECT_EQ(first->body, "hello");
+    if (delayed) std::this_thread::sleep_for(400ms);
+    auto second = client.Send(Get(server.url() + "/2"));
+    ASSERT_TRUE(second.has_value()) << second.error().message();
+    EXPECT_EQ(second->body, "fresh");
+    EXPECT_EQ(connections.load(), 2);
+  }
+}
+
+TEST(CurlHttpClientTest, UntrustworthyCertificatesAreRefused) {
+  struct Case {
+    const char* name;
+    testutil::LoopbackCertificateOptions certificate;
+    bool trusted;  // the server's own certificate is the client's CA bundle
+    const char* want;
+  } cases[] = {
+      {"expired",
+       {.valid_from = -2 * 86400, .valid_until = -86400},
+       true,
+       "certificate has expired"},
+      {"for another host",
+       {.alt_name = "DNS:elsewhere.test"},
+       true,
+       "no alternative certificate subject name matches target host name '127.0.0.1'"},
+      {"self-signed", {}, false, "self-signed certificate"},
+  };
+  testutil::LoopbackCertificate other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::LoopbackCertificate certificate(c.certificate);
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.Join("ca.pem"), (c.trusted ? certificate : other).CertificatePem());
+    LoopbackServer server(
+        [](const ReceivedRequest&) {
+          return Reply{200, "secure"};
+        },
+        &certificate);
+    CurlHttpClientOptions options;
+    options.ca_bundle = dir.Join("ca.pem");
+    CurlHttpClient client(options);
+    const std::string prefix = "Get \"" + server.url() + "/\": ";
+    auto whole = client.Send(Get(server.url() + "/"));
+    ASSERT_FALSE(whole.has_value());
+    EXPECT_TRUE(StartsWith(whole.error().message(), prefix)) << whole.error().message();
+    EXPECT_NE(whole.error().message().find(c.want), std::string::npos) << whole.error().message();
+    auto stream = client.Open(Get(server.url() + "/"));
+    ASSERT_FALSE(stream.has_value());
+    EXPECT_NE(stream.error().message().find(c.want), std::string::npos) << stream.error().message();
+    EXPECT_TRUE(server.requests().empty());
+  }
 }
 
 TEST(CurlHttpClientTest, DefaultClientIsOneInstanceWithASettableLimit) {

@@ -31,6 +31,9 @@ TEST(DumpRequestTest, RequestLineHostThenSortedHeaders) {
   req.method = "";
   req.header = Header();
   EXPECT_EQ(DumpRequest(req).value(), "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  // A password in the address stays out of the dump.
+  req.url = "https://user:s3cret@h:8443/x";
+  EXPECT_EQ(DumpRequest(req).value(), "GET /x HTTP/1.1\r\nHost: h:8443\r\n\r\n");
   req.url = "http://h/%zz";
   EXPECT_FALSE(DumpRequest(req).has_value());
 }

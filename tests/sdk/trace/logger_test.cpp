@@ -49,6 +49,24 @@ TEST(LineLoggerTest, EveryCallIsOneLine) {
   EXPECT_TRUE(logger.Close().ok());
 }
 
+TEST(LineLoggerTest, AddressPasswordsNeverReachTheTrace) {
+  std::ostringstream out;
+  LineLogger stream(out);
+  stream.Printf("Request URL %s %s%s", "GET", "https://apikey:s3cret@cm.example.test", "/api");
+  stream.Println("calling http://u:s3cret@127.0.0.1:1/x");
+  stream.Print("Get \"http://u:s3cret@h/\": refused");
+  EXPECT_EQ(out.str(),
+            "Request URL GET https://apikey:***@cm.example.test/api\n"
+            "calling http://u:***@127.0.0.1:1/x\n"
+            "Get \"http://u:***@h/\": refused\n");
+
+  testutil::TempDir dir;
+  auto file = NewFileLogger(dir.Join("trace.log"));
+  file->Print("to https://u:s3cret@h/");
+  ASSERT_TRUE(file->Close().ok());
+  EXPECT_EQ(testutil::ReadFile(dir.Join("trace.log")), "to https://u:***@h/\n");
+}
+
 TEST(LineLoggerTest, ConcurrentLinesDoNotInterleave) {
   std::ostringstream out;
   LineLogger logger(out);
