@@ -116,8 +116,10 @@ int CheckOutput(int status, const base::OutputBuffer& out) {
 
 }  // namespace
 
+void InstallLastResortHandler() { std::set_terminate(OnTerminate); }
+
 int Main(int argc, char** argv, const base::Environment& env) noexcept {
-  std::set_terminate(OnTerminate);
+  InstallLastResortHandler();
   EnsureStandardStreams();
   base::OutputBuffer out(STDOUT_FILENO);
   std::streambuf* const previous = std::cout.rdbuf(&out);

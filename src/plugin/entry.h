@@ -10,4 +10,9 @@ namespace plugin {
 /// reach it, ends with a message and a defined status.
 int Main(int argc, char** argv, const base::Environment& env) noexcept;
 
+/// Makes an exception that no handler can catch (thrown by a destructor, a function that must
+/// not throw, a callback or a thread) end the process with "fatal: <what>" on the error stream
+/// and the abnormal-end status, instead of an abort. Main installs it first.
+void InstallLastResortHandler();
+
 }  // namespace plugin
