@@ -18,50 +18,99 @@ base::Error Fail(const std::string& op, const std::string& path, int code) {
   return base::Error::Make<FileError>(op, path, code);
 }
 
-// The whole content of the file at `path`.
-base::Result<std::string> ReadWhole(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Fail(Fail("open", path, errno));
-  std::string content;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      close(fd);
-      return base::Fail(Fail("read", path, code));
-    }
-    if (n == 0) break;
-    content.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return content;
+base::Error NotRegular(const std::string& path, std::string what) {
+  return base::Error::Make<NotRegularFileError>(path, std::move(what));
 }
 
-base::Error WriteAll(int fd, std::string_view content, const std::string& path) {
+// What a file of mode `mode` is, for messages about files that are not regular.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
+base::Error WriteAll(const FileOps& ops, int fd, std::string_view content,
+                     const std::string& path) {
   while (!content.empty()) {
-    ssize_t n = write(fd, content.data(), content.size());
+    ssize_t n = ops.write(fd, content.data(), content.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail("write", path, errno);
+      int code = errno;
+      if (code == EINTR) continue;
+      return Fail("write", path, code);
     }
+    // A write that makes no progress would loop for ever.
+    if (n == 0) return Fail("write", path, EIO);
     content.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
 }
 
-// The file a save must replace: the target of a symbolic link, else the path itself.
-std::string SaveTarget(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_symlink(path, ec)) return path;
-  fs::path target = fs::weakly_canonical(path, ec);
-  return ec ? path : target.string();
+// The directory of `path` ("." for a bare name).
+fs::path DirOf(const fs::path& path) {
+  fs::path dir = path.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// True when both paths name the very same existing directory.
+bool SameDirectory(const fs::path& a, const fs::path& b) {
+  struct stat sa;
+  struct stat sb;
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The file a save of `path` replaces: the path itself when it is a regular file or nothing yet;
+// for a symbolic link, the end of its chain when that is a regular file or nothing yet in the
+// link's own directory. The temporary file of the save is made in that directory, so the rename
+// never crosses directories and the link stays in place. A link that leads anywhere else, a
+// directory, a FIFO or a device is refused: a save writes regular files of its own directory
+// only, never another store's file.
+base::Result<std::string> SaveTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    int code = errno;
+    if (code == ENOENT) return path;
+    return base::Fail(Fail("stat", path, code));
+  }
+  if (S_ISREG(st.st_mode)) return path;
+  if (!S_ISLNK(st.st_mode)) return base::Fail(NotRegular(path, KindOf(st.st_mode)));
+
+  fs::path current = path;
+  for (int hops = 0;; ++hops) {
+    if (hops == 40) return base::Fail(Fail("stat", path, ELOOP));
+    std::error_code ec;
+    fs::path next = fs::read_symlink(current, ec);
+    if (ec) return base::Fail(Fail("readlink", current.string(), ec.value()));
+    current = next.is_relative() ? current.parent_path() / next : next;
+    if (lstat(current.c_str(), &st) != 0) {
+      int code = errno;
+      if (code != ENOENT) return base::Fail(Fail("stat", current.string(), code));
+      break;  // nothing there yet: the save creates it
+    }
+    if (S_ISLNK(st.st_mode)) continue;
+    if (!S_ISREG(st.st_mode)) {
+      return base::Fail(NotRegular(
+          path, "a symbolic link to " + KindOf(st.st_mode) + " (" + current.string() + ")"));
+    }
+    break;
+  }
+  if (!SameDirectory(DirOf(path), DirOf(current))) {
+    return base::Fail(
+        NotRegular(path, "a symbolic link to " + current.string() + " outside its directory"));
+  }
+  return current.string();
 }
 
 }  // namespace
 
 std::string FileError::Message() const { return op_ + " " + path_ + ": " + std::strerror(code_); }
+
+std::string NotRegularFileError::Message() const {
+  return path_ + " is " + what_ + ", not a regular file";
+}
 
 bool IsPermissionError(const base::Error& err) {
   const auto* file = err.As<FileError>();
@@ -82,18 +131,68 @@ base::Error MakeDirs(const std::string& dir) {
   return {};
 }
 
-base::Error WriteFileAtomic(const std::string& path, std::string_view content) {
-  const std::string target = SaveTarget(path);
-  fs::path dir = fs::path(target).parent_path();
-  if (dir.empty()) dir = ".";
-  std::string temp = (dir / ("." + fs::path(target).filename().string() + ".tmp-XXXXXX")).string();
-  int fd = mkstemp(temp.data());  // created with mode 0600
-  if (fd < 0) return Fail("open", temp, errno);
-  base::Error err = WriteAll(fd, content, temp);
-  if (err.ok() && fchmod(fd, 0600) != 0) err = Fail("chmod", temp, errno);
-  if (err.ok() && fsync(fd) != 0) err = Fail("sync", temp, errno);
-  if (close(fd) != 0 && err.ok()) err = Fail("close", temp, errno);
-  if (err.ok() && rename(temp.c_str(), target.c_str()) != 0) err = Fail("rename", target, errno);
+FileOps PosixFileOps() {
+  FileOps ops;
+  ops.create_temp = [](char* path_template) { return mkostemp(path_template, O_CLOEXEC); };
+  ops.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
+  ops.chmod = [](int fd, mode_t mode) { return fchmod(fd, mode); };
+  ops.sync = [](int fd) { return fsync(fd); };
+  ops.close = [](int fd) { return ::close(fd); };
+  ops.rename = [](const char* from, const char* to) { return ::rename(from, to); };
+  return ops;
+}
+
+base::Result<std::string> ReadRegularFile(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return base::Fail(Fail("open", path, errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int code = errno;
+    close(fd);
+    return base::Fail(Fail("stat", path, code));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return base::Fail(NotRegular(path, KindOf(st.st_mode)));
+  }
+  std::string content;
+  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      int code = errno;
+      if (code == EINTR) continue;
+      close(fd);
+      return base::Fail(Fail("read", path, code));
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return content;
+}
+
+base::Error WriteFileAtomic(const std::string& path, std::string_view content, const FileOps& ops) {
+  auto target = SaveTarget(path);
+  if (!target) return target.error();
+  const fs::path dir = DirOf(path);
+  std::string temp = (dir / ("." + fs::path(*target).filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ops.create_temp(temp.data());  // created with mode 0600
+  if (fd < 0) {
+    int code = errno;
+    return Fail("create", temp, code);
+  }
+  auto failed = [&](const char* op) {
+    int code = errno;
+    return Fail(op, path, code);
+  };
+  base::Error err = WriteAll(ops, fd, content, path);
+  if (err.ok() && ops.chmod(fd, 0600) != 0) err = failed("chmod");
+  if (err.ok() && ops.sync(fd) != 0) err = failed("sync");
+  if (ops.close(fd) != 0 && err.ok()) err = failed("close");
+  if (err.ok() && ops.rename(temp.c_str(), target->c_str()) != 0) err = failed("rename");
   if (!err.ok()) {
     unlink(temp.c_str());
     return err;
@@ -118,7 +217,7 @@ base::Error DiskPersistor::Load(DataInterface& data) {
     if (!recreate || IsPermissionError(err)) return err;
     return Save(data);
   }
-  auto bytes = ReadWhole(path_);
+  auto bytes = ReadRegularFile(path_);
   if (!bytes) {
     const auto* file = bytes.error().As<FileError>();
     bool missing = file != nullptr && file->code() == ENOENT;

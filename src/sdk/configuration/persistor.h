@@ -2,6 +2,10 @@
 // Keeping a configuration record in a file: the record encodes and decodes itself, the persistor
 // reads, creates and replaces the file. Every save replaces the file atomically, owner-only.
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +42,8 @@ class FileError : public base::ErrorDetail {
       : op_(std::move(op)), path_(std::move(path)), code_(code) {}
   /// "<op> <path>: <system message>".
   std::string Message() const override;
+  /// The operation that failed ("open", "write", "rename", ...).
+  const std::string& op() const { return op_; }
   /// The system's error number (errno).
   int code() const { return code_; }
 
@@ -45,6 +51,21 @@ class FileError : public base::ErrorDetail {
   std::string op_;
   std::string path_;
   int code_;
+};
+
+/// A configuration path that is something other than a regular file (a directory, a FIFO, a
+/// device, a socket, or a symbolic link that leaves its directory): it is neither read nor
+/// written, so that reading never blocks and a save never writes through to another file.
+class NotRegularFileError : public base::ErrorDetail {
+ public:
+  NotRegularFileError(std::string path, std::string what)
+      : path_(std::move(path)), what_(std::move(what)) {}
+  /// "<path> is <what>, not a regular file".
+  std::string Message() const override;
+
+ private:
+  std::string path_;
+  std::string what_;
 };
 
 /// True when `err` is a file-system failure for lack of permission.
@@ -70,7 +91,7 @@ class DiskPersistor : public Persistor {
   /// Creates the file's directory, then reads and decodes the file into `data`. A missing file
   /// is created from `data`; any other failure follows the policy.
   base::Error Load(DataInterface& data) override;
-  /// Writes `data` to a temporary file beside the target and renames it over the target.
+  /// Writes `data` through WriteFileAtomic.
   base::Error Save(const DataInterface& data) override;
 
   /// The file's path.
@@ -84,9 +105,39 @@ class DiskPersistor : public Persistor {
 /// Creates `dir` and its missing parents with owner-only permissions (0700).
 base::Error MakeDirs(const std::string& dir);
 
+/// The file-system calls of a save, handed to WriteFileAtomic so that tests can make each one
+/// fail; PosixFileOps gives the real calls. Each returns what its system call returns and sets
+/// errno on failure.
+struct FileOps {
+  /// mkstemp: creates and opens a unique file (mode 0600) from a "...XXXXXX" template.
+  std::function<int(char* path_template)> create_temp;
+  std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+  /// fchmod.
+  std::function<int(int fd, mode_t mode)> chmod;
+  /// fsync.
+  std::function<int(int fd)> sync;
+  std::function<int(int fd)> close;
+  std::function<int(const char* from, const char* to)> rename;
+};
+
+/// The real system calls.
+FileOps PosixFileOps();
+
+/// Reads the whole regular file at `path`. Anything else (a directory, a FIFO, a device) is a
+/// NotRegularFileError and is never waited on: the file is opened without blocking and checked
+/// before a byte is read.
+base::Result<std::string> ReadRegularFile(const std::string& path);
+
 /// Replaces the file at `path` with `content` so that readers see the old or the new content,
-/// never a part: a temporary file in the same directory, flushed to disk, renamed over the
-/// target. The file gets mode 0600. A symbolic link is followed, so the link stays in place.
-base::Error WriteFileAtomic(const std::string& path, std::string_view content);
+/// never a part: a temporary file in the directory of `path`, flushed to disk, renamed over the
+/// target. The file gets mode 0600. On failure the old file is untouched, the temporary file is
+/// removed, and the FileError names the failed operation.
+///
+/// Only regular files are written. A symbolic link is followed (and stays in place) only when it
+/// ends at a regular file, or at nothing yet, in the link's own directory; a link elsewhere (into
+/// another store's directory, a device, a FIFO, a directory) and a path that is not a regular
+/// file are refused with a NotRegularFileError and nothing is written.
+base::Error WriteFileAtomic(const std::string& path, std::string_view content,
+                            const FileOps& ops = PosixFileOps());
 
 }  // namespace sdk::configuration

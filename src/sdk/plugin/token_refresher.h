@@ -8,7 +8,9 @@
 
 namespace sdk::plugin {
 
-/// A refresher using the IAM and UAA token service clients.
+/// A refresher using the IAM and UAA token service clients. A reply whose access token, token
+/// type or refresh token could not stand in a header (empty, blank, control characters) is an
+/// error, so nothing of it is stored; a reply without a refresh token keeps the one sent.
 std::shared_ptr<TokenRefresher> NewTokenRefresher();
 
 }  // namespace sdk::plugin

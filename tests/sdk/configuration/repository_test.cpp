@@ -219,6 +219,21 @@ class CountingPersistor : public Persistor {
   std::atomic<int>& loads_;
 };
 
+TEST_F(RepositoryTest, SaveNeverWritesThroughALinkToThePluginFile) {
+  // The host's file is a link into the plug-in's directory.
+  const std::string plugin = dir_.Join("home/plugins/zendel/config.json");
+  const std::string plugin_bytes = R"({"latest-prod-version":"1.0.0"})";
+  testutil::WriteFile(plugin, plugin_bytes);
+  std::filesystem::create_symlink("plugins/zendel/config.json", nb_path_);
+  auto config = Make();
+  config->SetLocale("de");
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_NE(errors_.back().find(nb_path_ + " is a symbolic link to "), std::string::npos)
+      << errors_.back();
+  EXPECT_EQ(testutil::ReadFile(plugin), plugin_bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(nb_path_));
+}
+
 TEST(RepositoryConcurrencyTest, EachRecordLoadsOnceWhateverOperationComesFirst) {
   std::atomic<int> nb_loads = 0, cf_loads = 0;
   auto config = NewCoreConfigFromPersistor(std::make_unique<CountingPersistor>(cf_loads),

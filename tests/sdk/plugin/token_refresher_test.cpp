@@ -58,5 +58,60 @@ TEST_F(TokenRefresherTest, FailedRefreshLeavesTheStoredTokens) {
   EXPECT_EQ(testutil::ReadFile(home_.Join("config.json")), before);
 }
 
+TEST_F(TokenRefresherTest, ReplyWithoutAUsableTokenIsAnErrorAndStoresNothing) {
+  struct Case {
+    const char* label;
+    std::string body;
+    const char* error;
+  } cases[] = {
+      {"no access token", R"({"refresh_token":"r-new","token_type":"Bearer"})", "access token"},
+      {"empty access token", R"({"access_token":"","refresh_token":"r-new","token_type":"Bearer"})",
+       "access token"},
+      {"blank access token",
+       R"({"access_token":"   ","refresh_token":"r-new","token_type":"Bearer"})", "access token"},
+      {"access token with CR LF",
+       R"({"access_token":"new\r\nX-Injected: 1","refresh_token":"r-new","token_type":"Bearer"})",
+       "access token"},
+      {"access token with a control character",
+       R"({"access_token":"new\u0001","refresh_token":"r-new","token_type":"Bearer"})",
+       "access token"},
+      {"access token with DEL",
+       R"({"access_token":"new\u007f","refresh_token":"r-new","token_type":"Bearer"})",
+       "access token"},
+      {"no token type", R"({"access_token":"new","refresh_token":"r-new"})", "token type"},
+      {"token type with LF",
+       R"({"access_token":"new","refresh_token":"r-new","token_type":"Bearer\n"})", "token type"},
+      {"refresh token with a tab",
+       R"({"access_token":"new","refresh_token":"r\tnew","token_type":"Bearer"})", "refresh token"},
+      {"blank refresh token", R"({"access_token":"new","refresh_token":" ","token_type":"Bearer"})",
+       "refresh token"},
+  };
+  const std::string before = testutil::ReadFile(home_.Join("config.json"));
+  auto refresher = NewTokenRefresher();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    reply_ = {200, c.body};
+    auto iam = refresher->RefreshIAM(iam_.url(), "r-old");
+    ASSERT_FALSE(iam.has_value());
+    EXPECT_NE(iam.error().message().find(c.error), std::string::npos) << iam.error().message();
+    auto uaa = refresher->RefreshUAA(iam_.url(), "r-old");
+    ASSERT_FALSE(uaa.has_value());
+    EXPECT_NE(uaa.error().message().find(c.error), std::string::npos) << uaa.error().message();
+    // Through the context: the stored pair stays, byte for byte.
+    ASSERT_FALSE(Context()->RefreshIAMToken().has_value());
+    EXPECT_EQ(testutil::ReadFile(home_.Join("config.json")), before);
+  }
+}
+
+TEST_F(TokenRefresherTest, ReplyWithoutARefreshTokenKeepsTheOneSent) {
+  reply_ = {200, R"({"access_token":"new","token_type":"Bearer"})"};
+  auto token = Context()->RefreshIAMToken();
+  ASSERT_TRUE(token.has_value()) << token.error().message();
+  EXPECT_EQ(*token, "Bearer new");
+  auto context = Context();
+  EXPECT_EQ(context->IAMToken(), "Bearer new");
+  EXPECT_EQ(context->IAMRefreshToken(), "r-old");
+}
+
 }  // namespace
 }  // namespace sdk::plugin
