@@ -47,14 +47,15 @@ std::string Color::Sprint(std::string_view text) const {
 bool ColorsEnabled() { return colors_enabled.load(std::memory_order_relaxed); }
 void SetColorsEnabled(bool enabled) { colors_enabled.store(enabled, std::memory_order_relaxed); }
 
-bool ColorsWanted(std::string_view setting, bool stdout_is_terminal) {
-  const bool user_did_not_disable_color = setting != "false";
-  const bool user_enabled_colors = setting == "true";
-  return user_did_not_disable_color && (user_enabled_colors || stdout_is_terminal);
+bool ColorsWanted(std::string_view setting, bool stdout_is_terminal, bool no_color) {
+  if (setting == "false") return false;
+  if (setting == "true") return true;
+  return stdout_is_terminal && !no_color;
 }
 
 void InitColorSupport(const base::Environment& env) {
-  SetColorsEnabled(ColorsWanted(EnvColor().Get(env), isatty(STDOUT_FILENO)));
+  SetColorsEnabled(ColorsWanted(EnvColor().Get(env), isatty(STDOUT_FILENO),
+                                !env.Get("NO_COLOR").empty()));
 }
 
 std::string Colorize(std::string_view text, const Color& color) { return color.Sprint(text); }

@@ -56,10 +56,11 @@ bool ColorsEnabled();
 /// Sets the process-wide colour switch; done once at start-up, and by tests.
 void SetColorsEnabled(bool enabled);
 /// The colour decision for a colour setting ("false" turns colour off, "true" forces it on,
-/// anything else leaves it to whether standard output is a terminal).
-bool ColorsWanted(std::string_view setting, bool stdout_is_terminal);
-/// Sets the colour switch from SKYCTL_COLOR (else NIMBRA_COLOR) of `env` and the terminal test
-/// of standard output. Called once at start-up.
+/// anything else leaves it to whether standard output is a terminal, unless `no_color`, the
+/// common NO_COLOR convention, turns it off).
+bool ColorsWanted(std::string_view setting, bool stdout_is_terminal, bool no_color = false);
+/// Sets the colour switch from SKYCTL_COLOR (else NIMBRA_COLOR) of `env`, a non-empty NO_COLOR
+/// and the terminal test of standard output. Called once at start-up.
 void InitColorSupport(const base::Environment& env);
 
 /// `text` in the given colour (unchanged when colours are off).

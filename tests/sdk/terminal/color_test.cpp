@@ -50,15 +50,20 @@ TEST(ColorTest, ColorDecisionFollowsTheSettingThenTheTerminal) {
   struct Case {
     const char* setting;
     bool terminal;
+    bool no_color;
     bool want;
   };
   const Case cases[] = {
-      {"false", true, false}, {"true", false, true},  {"", true, true},      {"", false, false},
-      {"yes", false, false},  {"TRUE", false, false}, {"FALSE", true, true},
+      {"false", true, false, false}, {"true", false, false, true}, {"", true, false, true},
+      {"", false, false, false},     {"yes", false, false, false}, {"TRUE", false, false, false},
+      {"FALSE", true, false, true},
+      // NO_COLOR turns colour off on a terminal, never on, and an explicit setting outranks it.
+      {"", true, true, false},       {"yes", true, true, false},   {"", false, true, false},
+      {"true", true, true, true},    {"true", false, true, true},  {"false", true, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ColorsWanted(c.setting, c.terminal), c.want)
-        << "setting '" << c.setting << "' terminal " << c.terminal;
+    EXPECT_EQ(ColorsWanted(c.setting, c.terminal, c.no_color), c.want)
+        << "setting '" << c.setting << "' terminal " << c.terminal << " NO_COLOR " << c.no_color;
   }
 }
 
@@ -80,6 +85,7 @@ TEST(ColorTest, InitReadsTheFirstNonEmptyColorVariable) {
     base::MapEnvironment env;
     if (c.current) env.Set("SKYCTL_COLOR", *c.current);
     if (c.old) env.Set("NIMBRA_COLOR", *c.old);
+    env.Set("NO_COLOR", "1");  // outranked by either variable
     SetColorsEnabled(!c.want);
     InitColorSupport(env);
     EXPECT_EQ(ColorsEnabled(), c.want)
