@@ -1,7 +1,7 @@
 # Set-up on a fresh Debian machine: `make demo` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench fuzz clean
 
 all: build
 
@@ -25,6 +25,12 @@ demo: build
 
 bench: build
 	@./bench/run.sh
+
+# libFuzzer runs (clang-16): every target FUZZ_SECONDS seconds over its corpus (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@./scripts/deps.sh clang-16 libclang-rt-16-dev
+	@FUZZ_SECONDS="$(FUZZ_SECONDS)" ./scripts/fuzz.sh
 
 clean:
 	rm -rf build build-test

@@ -2,7 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <charconv>
 #include <cstdint>
+#include <system_error>
 
 namespace base {
 namespace {
@@ -10,6 +12,40 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when a decimal number text is below 1 in magnitude: for a number that does not fit a
+// double, that tells an underflow (read as zero) from an overflow.
+bool MagnitudeBelowOne(std::string_view number) {
+  if (number.front() == '-') number.remove_prefix(1);
+  std::size_t e = number.find_first_of("eE");
+  std::string_view mantissa = number.substr(0, e);
+  std::size_t point = mantissa.find('.');
+  std::string_view integer = mantissa.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : mantissa.substr(point + 1);
+  // Decimal exponent of the first non-zero digit.
+  long long lead = 0;
+  if (std::size_t k = integer.find_first_not_of('0'); k != std::string_view::npos) {
+    lead = static_cast<long long>(integer.size() - k) - 1;
+  } else if (std::size_t j = fraction.find_first_not_of('0'); j != std::string_view::npos) {
+    lead = -static_cast<long long>(j) - 1;
+  } else {
+    return true;  // zero
+  }
+  // The exponent, saturated far beyond the range of a double.
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = number.substr(e + 1);
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+      digits.remove_prefix(1);
+    }
+    for (char c : digits) {
+      if (exponent < 1000000) exponent = exponent * 10 + (c - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return lead + exponent < 0;
+}
 
 }  // namespace
 
@@ -90,6 +126,19 @@ bool IsValidUTF8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  double d = 0;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, d);
+  if (r.ptr != end) return std::nullopt;
+  if (r.ec == std::errc::result_out_of_range && MagnitudeBelowOne(text)) {
+    return text.front() == '-' ? -0.0 : 0.0;
+  }
+  if (r.ec != std::errc()) return std::nullopt;
+  return d;
 }
 
 }  // namespace base

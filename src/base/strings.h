@@ -1,7 +1,9 @@
 #pragma once
-// Small text helpers shared across the code base: ASCII white-space trimming and ASCII case
-// folding. (Unicode-aware variants live with the few users that need them.)
+// Small text helpers shared across the code base: ASCII white-space trimming, ASCII case
+// folding and reading a decimal number. (Unicode-aware variants live with the few users that
+// need them.)
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +33,10 @@ bool StartsWithUnicodeSpace(std::string_view text);
 /// Whether `text` is well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates
 /// or code points above U+10FFFF).
 bool IsValidUTF8(std::string_view text);
+
+/// The whole of a decimal number text ("-12.5e-3", "5.", "inf") as a double, rounded to the
+/// nearest; a value too small for a double reads as zero with its sign. Nullopt when the text is
+/// not one number or the value is too large for a double.
+std::optional<double> ParseDouble(std::string_view text);
 
 }  // namespace base

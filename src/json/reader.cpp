@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/strings.h"
+
 namespace json {
 namespace {
 
@@ -237,12 +239,9 @@ base::Result<std::string_view> Reader::NumberText() {
 base::Result<double> Reader::Number() {
   auto text = NumberText();
   if (!text) return base::Fail(text.error());
-  double d = 0;
-  auto r = std::from_chars(text->data(), text->data() + text->size(), d);
-  if (r.ec != std::errc()) {
-    return base::Fail("cannot read number " + std::string(*text) + ": out of range");
-  }
-  return d;
+  auto d = base::ParseDouble(*text);
+  if (!d) return base::Fail("cannot read number " + std::string(*text) + ": out of range");
+  return *d;
 }
 
 base::Result<std::string> Reader::String() {

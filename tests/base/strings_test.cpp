@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 namespace base {
 namespace {
 
@@ -41,6 +44,26 @@ TEST(StringsTest, Utf8Validity) {
       "a\xe2\x28\xa1",     // a bad continuation inside
   };
   for (const char* b : bad) EXPECT_FALSE(IsValidUTF8(b)) << b;
+}
+
+TEST(StringsTest, ParseDoubleReadsTooSmallValuesAsZero) {
+  struct Case {
+    const char* text;
+    std::optional<double> want;
+  } cases[] = {
+      {"2.5", 2.5},          {"-12.5e-3", -0.0125},    {"5e-324", 5e-324},
+      {"1e-400", 0.0},       {"-1e-400", -0.0},        {".5e-400", 0.0},
+      {"0.0001e-320", 0.0},  {"1e-99999999999999999999", 0.0},
+      {"1e400", std::nullopt}, {"0.01e311", std::nullopt}, {"1e", std::nullopt},
+      {"", std::nullopt},    {"1.5x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto got = ParseDouble(c.text);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
+    if (!got) continue;
+    EXPECT_EQ(*got, *c.want) << c.text;
+    EXPECT_EQ(std::signbit(*got), std::signbit(*c.want)) << c.text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -40,6 +41,25 @@ TEST(ReaderTest, AnyTurnsNumbersIntoDoubles) {
   EXPECT_TRUE((*v)["n"].is_number_float());
   EXPECT_EQ((*v)["n"].get<double>(), 3.0);
   EXPECT_TRUE((*v)["l"][0].is_number_float());
+}
+
+TEST(ReaderTest, NumbersTooSmallForADoubleReadAsZeroAndTooLargeOnesFail) {
+  struct Case {
+    const char* text;
+    double value;
+  } zeros[] = {{"1e-400", 0.0},   {"-1e-400", -0.0},        {"0.0000001e-320", 0.0},
+               {"12345e-330", 0.0}, {"1e-400345678901234567890", 0.0}, {"5e-324", 5e-324}};
+  for (const Case& c : zeros) {
+    Reader r(c.text);
+    auto d = r.Number();
+    ASSERT_TRUE(d.has_value()) << c.text << ": " << d.error().message();
+    EXPECT_EQ(*d, c.value) << c.text;
+    EXPECT_EQ(std::signbit(*d), std::signbit(c.value)) << c.text;
+  }
+  for (const char* text : {"1e400", "-1.8e308", "100000e304", "0.001e312"}) {
+    Reader r(text);
+    EXPECT_FALSE(r.Number().has_value()) << text;
+  }
 }
 
 TEST(ReaderTest, InvalidUtf8AndLoneSurrogatesBecomeReplacementCharacters) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "base/strings.h"
 #include "sdk/configuration/raw_data.h"
 #include "sdk/i18n/i18n.h"
 
@@ -65,10 +66,7 @@ std::optional<bool> ToBool(const json& v) {
 // A 64-bit float text: optional sign, decimal digits with fraction and exponent, or inf/nan.
 std::optional<double> ParseFloat(std::string_view s) {
   if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
-  double d = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return d;
+  return base::ParseDouble(s);
 }
 
 std::optional<double> ToFloat(const json& v) {

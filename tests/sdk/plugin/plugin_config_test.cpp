@@ -29,7 +29,7 @@ constexpr const char* kValues = R"({
   "n30": 30, "n15": 1.5, "big": 1e21, "small": 1e-7, "neg": -2.7, "yes": true, "nul": null,
   "hex": "0x1F", "oct": "0o17", "lead0": "017", "bin": "-0b101", "dec": "+42", "letters": "abc",
   "i32max": "2147483647", "i32over": "0x80000000", "hugenum": 1e10,
-  "t": "T", "f": "0", "ftext": "2.5e3", "fbad": "1.5x",
+  "t": "T", "f": "0", "ftext": "2.5e3", "fbad": "1.5x", "ftiny": "1e-400",
   "list": ["a", 1, true], "badlist": ["a", {}], "nums": [1, "2", 3.9], "badnums": [1, "x"],
   "map": {"a": 1, "b": "x"}, "badmap": {"a": []}
 })";
@@ -97,6 +97,10 @@ TEST_F(PluginConfigTest, BooleanAndFloatGetters) {
 
   EXPECT_EQ(c.GetFloat("ftext").value, 2500);
   EXPECT_EQ(c.GetFloat("n15").value, 1.5);
+  // A text too small for a double reads as zero, not as a type error.
+  auto tiny = c.GetFloatWithDefault("ftiny", 9);
+  EXPECT_EQ(tiny.value, 0);
+  EXPECT_TRUE(tiny.err.ok()) << Text(tiny.err);
   auto fbad = c.GetFloatWithDefault("fbad", 9);
   EXPECT_EQ(fbad.value, 9);
   EXPECT_NE(Text(fbad.err).find("expected type float, but got string"), std::string::npos);
@@ -199,6 +203,21 @@ TEST_F(PluginConfigTest, LoadFailureIsFatal) {
   std::filesystem::create_directories(dir_.Join("plugins/zendel/config.json/inner"));
   pluginConfig c(path_);
   EXPECT_THROW(c.Get("k"), base::FatalError);
+}
+
+TEST_F(PluginConfigTest, SaveNeverWritesThroughALinkToTheHostFile) {
+  // The plug-in's file is a link to the host's config.json, two directories up.
+  const std::string host = dir_.Join("config.json");
+  const std::string host_bytes = R"({"IAMToken":"Bearer keep","IAMRefreshToken":"r"})";
+  testutil::WriteFile(host, host_bytes);
+  std::filesystem::create_directories(dir_.Join("plugins/zendel"));
+  std::filesystem::create_symlink("../../config.json", path_);
+  pluginConfig c(path_);
+  base::Error err = c.Set("latest-prod-version", "9.9.9");
+  EXPECT_NE(Text(err).find(path_ + " is a symbolic link to "), std::string::npos) << Text(err);
+  EXPECT_NE(Text(err).find("not a regular file"), std::string::npos) << Text(err);
+  EXPECT_EQ(testutil::ReadFile(host), host_bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
 }
 
 }  // namespace
