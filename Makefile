@@ -1,7 +1,7 @@
 # Set-up on a fresh Debian machine: `make demo` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo bench fuzz clean
+.PHONY: all deps build test demo bench fuzz docs package clean
 
 all: build
 
@@ -31,6 +31,17 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@./scripts/deps.sh clang-16 libclang-rt-16-dev
 	@FUZZ_SECONDS="$(FUZZ_SECONDS)" ./scripts/fuzz.sh
+
+# Reference pages from the command tree: docs/commands/*.md and docs/man/man1/*.1 (commit them;
+# the test suite fails while they are out of date).
+docs: build
+	@rm -rf docs/commands docs/man/man1
+	@./build/zendel-docs docs
+
+# Debian package of the release build and the committed man pages: build/zendel_<version>_<arch>.deb
+package: build
+	@./scripts/deps.sh dpkg-dev
+	@./scripts/package.sh build/zendel docs/man/man1 build
 
 clean:
 	rm -rf build build-test
