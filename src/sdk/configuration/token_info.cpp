@@ -42,6 +42,8 @@ bool decodeAccessToken(const std::string& token, Claims& claims) {
   parts.push_back(rest);
   if (parts.size() < 3) return false;
   auto payload = base::Base64Decode(restorePadding(parts[1]));
+  // Tokens are encoded with the URL alphabet; a payload holding "-" or "_" is read with it.
+  if (!payload) payload = base::Base64URLDecodeRaw(parts[1]);
   if (!payload) return false;
   ExpiryClaim expiry;
   if (!json::Unmarshal(*payload, claims).ok() || !json::Unmarshal(*payload, expiry).ok()) {

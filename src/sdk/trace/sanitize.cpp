@@ -21,15 +21,18 @@ struct Rule {
   std::string rewrite;
 };
 
-const std::array<Rule, 3>& Rules() {
+const std::array<Rule, 4>& Rules() {
   static const auto* const rules = [] {
     const std::string marker(kPrivateDataPlaceholder);
-    return new std::array<Rule, 3>{{
+    return new std::array<Rule, 4>{{
         // Header lines: keep the name, hide the rest of the line.
         {Compile("(?m)^(Authorization|X-Auth\\S*): .*"), "\\1: " + marker},
         // Form and query parameters, up to the next "&" or the end of the text.
         {Compile("(?i)(password|token|apikey|passcode)=[^&]*(&|$)"), "\\1=" + marker + "\\2"},
-        // JSON text members: up to the last quote before the next comma.
+        // JSON text members: first the whole JSON string, escapes and commas included, then, for
+        // text that is not quite JSON, up to the last quote before the next comma.
+        {Compile("(?i)\"([^\"]*(password|token|apikey)[^\"_]*)\":\\s*\"(?:[^\"\\\\]|\\\\.)*\""),
+         "\"\\1\":\"" + marker + "\""},
         {Compile("(?i)\"([^\"]*(password|token|apikey)[^\"_]*)\":\\s*\"[^\\,]*\""),
          "\"\\1\":\"" + marker + "\""},
     }};

@@ -55,6 +55,12 @@ TEST(TokenInfoTest, StandardAlphabetDecodes) {
   EXPECT_EQ(NewIAMTokenInfo("Bearer x.eyJlbWFpbCI6In5+fiJ9.sig").UserEmail, "~~~");
 }
 
+TEST(TokenInfoTest, URLAlphabetDecodes) {
+  // Tokens are issued with the URL alphabet: "-" and "_" where the standard one has "+" and "/".
+  EXPECT_EQ(NewIAMTokenInfo("Bearer x.eyJlbWFpbCI6In5-fiJ9.sig").UserEmail, "~~~");
+  EXPECT_EQ(NewIAMTokenInfo("Bearer x.eyJlbWFpbCI6Ij8_PyJ9.sig").UserEmail, "???");
+}
+
 TEST(TokenInfoTest, EveryPaddingLengthDecodes) {
   // Payloads whose encodings end with two, three and four characters in the last group.
   for (std::string email : {"a", "ab", "abc"}) {
@@ -73,7 +79,6 @@ TEST(TokenInfoTest, UnreadableTokensGiveEmptyClaims) {
       "Bearer x." + Base64NoPad("not json") + ".sig",
       "Bearer x." + Base64NoPad(R"({"email":"u","exp":1.5})") + ".sig",
       "Bearer x." + Base64NoPad(R"({"email":"u","account":"acc"})") + ".sig",
-      "Bearer x.eyJlbWFpbCI6In5-fiJ9.sig",  // URL-safe alphabet ({"email":"~~~"})
   };
   for (const auto& token : cases) {
     IAMTokenInfo info = NewIAMTokenInfo(token);

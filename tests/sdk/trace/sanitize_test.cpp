@@ -32,6 +32,9 @@ TEST(SanitizeTest, HidesCredentials) {
       {R"({"Password": "p", "refresh_token":  "r"})",
        R"({"Password":"[PRIVATE DATA HIDDEN]", "refresh_token":"[PRIVATE DATA HIDDEN]"})"},
       {R"({"name":"token"})", R"({"name":"token"})"},
+      // A comma or an escaped quote inside the value does not let it through.
+      {R"({"password":"a,b","user":"u"})", R"({"password":"[PRIVATE DATA HIDDEN]","user":"u"})"},
+      {R"({"apikey": "k\",1", "n": 2})", R"({"apikey":"[PRIVATE DATA HIDDEN]", "n": 2})"},
   };
   for (const Case& c : cases) EXPECT_EQ(Sanitize(c.in), c.out) << c.in;
 }
