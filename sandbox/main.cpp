@@ -1,6 +1,7 @@
 // zendel-sandbox: runs the stand-in services on 127.0.0.1 until SIGTERM or SIGINT.
 //
 //   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
+//                  [--bench-catalogs N]
 //                  [--write-config DIR [--locale L]] [--repo-version V]
 //
 // --locale sets the language of the written host configuration ("fr_FR"; "" leaves the choice
@@ -27,6 +28,7 @@ struct Options {
   std::string data_file;
   std::optional<int> bench_offerings;
   std::optional<int> bench_services;
+  std::optional<int> bench_catalogs;
   std::string config_dir;
   std::string locale = "en_US";
   std::string repo_version;
@@ -34,7 +36,7 @@ struct Options {
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--write-config DIR [--locale L]] [--repo-version V]\n";
+    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -61,6 +63,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     } else if (name == "--bench-services") {
       options.bench_services = ParseCount(value);
       if (!options.bench_services) return std::nullopt;
+    } else if (name == "--bench-catalogs") {
+      options.bench_catalogs = ParseCount(value);
+      if (!options.bench_catalogs) return std::nullopt;
     } else if (name == "--write-config") {
       options.config_dir = value;
     } else if (name == "--locale") {
@@ -84,9 +89,10 @@ int main(int argc, char** argv) {
   }
 
   sandbox::DataSet data;
-  if (options->bench_offerings || options->bench_services) {
+  if (options->bench_offerings || options->bench_services || options->bench_catalogs) {
     data = sandbox::BenchDataSet(options->bench_offerings.value_or(0),
-                                 options->bench_services.value_or(0));
+                                 options->bench_services.value_or(0),
+                                 options->bench_catalogs.value_or(0));
   } else if (!options->data_file.empty() && std::filesystem::exists(options->data_file)) {
     auto loaded = sandbox::LoadDataSet(options->data_file);
     if (!loaded) {

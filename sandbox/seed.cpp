@@ -331,7 +331,7 @@ DataSet Seed() {
   return data;
 }
 
-DataSet BenchDataSet(int offerings, int services) {
+DataSet BenchDataSet(int offerings, int services, int catalogs) {
   DataSet data;
   SeedAccount(data);
   SeedPublicSide(data, kT0);
@@ -349,6 +349,12 @@ DataSet BenchDataSet(int offerings, int services) {
     models::Kind& kind = b.AddKind(offering, "helm", "zup", t);
     b.AddVersions(offering, kind,
                   {{"1.0.0", "account-published"}, {"1.1.0", "deprecated"}, {"2.0.0", "draft"}}, t);
+  }
+  // Added last: a new catalog may move the benchmark catalog that `catalog` refers to.
+  for (int i = 0; i < catalogs; ++i) {
+    char label[32];
+    std::snprintf(label, sizeof label, "Bench Catalog %05d", i);
+    b.AddCatalog(label, "Generated for benchmarks", t + i);
   }
   return data;
 }

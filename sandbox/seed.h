@@ -16,7 +16,8 @@ DataSet Seed();
 /// The seed's account and global catalog with one private catalog ("Benchmark Catalog") of
 /// `offerings` offerings, each with one Helm kind and three versions, and `services` extra
 /// active services in the global catalog ("bench-service-00000" ..., tags "benchmark" and
-/// "storage", regions us-south and eu-de).
-DataSet BenchDataSet(int offerings, int services = 0);
+/// "storage", regions us-south and eu-de), and `catalogs` more empty private catalogs
+/// ("Bench Catalog 00000" ...).
+DataSet BenchDataSet(int offerings, int services = 0, int catalogs = 0);
 
 }  // namespace sandbox

@@ -1,7 +1,8 @@
 # Sourced by the demo and the benchmarks. `start_sandbox [zendel-sandbox options...]` starts the
 # stand-in services on a free loopback port with a host configuration signed in to them, and
 # points the plug-in at them; it sets `work` (a temporary folder) and `base` (the services'
-# address). At exit the sandbox stops and the folder is removed.
+# address). At exit the sandbox stops and the folder is removed. ZENDEL_BUILD names another build
+# folder than ./build to take the sandbox from.
 
 stop_sandbox() {
   [ -n "${sandbox_pid:-}" ] && kill "$sandbox_pid" 2>/dev/null && wait "$sandbox_pid" 2>/dev/null
@@ -13,7 +14,7 @@ start_sandbox() {
   sandbox_pid=""
   trap stop_sandbox EXIT
   mkfifo "$work/ready"
-  ./build/sandbox/zendel-sandbox --write-config "$work/config" "$@" > "$work/ready" &
+  "${ZENDEL_BUILD:-./build}/sandbox/zendel-sandbox" --write-config "$work/config" "$@" > "$work/ready" &
   sandbox_pid=$!
   local line
   read -r line < "$work/ready"          # "listening on http://127.0.0.1:<port>"

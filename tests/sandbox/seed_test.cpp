@@ -61,5 +61,16 @@ TEST(SandboxSeedTest, BenchDataSetHasOneCatalogOfGeneratedOfferings) {
   EXPECT_FALSE(data.GlobalCatalog.empty());
 }
 
+TEST(SandboxSeedTest, BenchCatalogsComeAfterTheBenchmarkCatalogWithItsOfferings) {
+  DataSet data = BenchDataSet(3, 0, 40);
+  ExpectConsistent(data);
+  ASSERT_EQ(data.Catalogs.size(), 41u);
+  EXPECT_EQ(data.Catalogs[0].Label, "Benchmark Catalog");
+  EXPECT_EQ(data.Catalogs[0].Offerings.size(), 3u);
+  EXPECT_EQ(data.Catalogs[1].Label, "Bench Catalog 00000");
+  EXPECT_EQ(data.Catalogs[40].Label, "Bench Catalog 00039");
+  EXPECT_TRUE(data.Catalogs[40].Offerings.empty());
+}
+
 }  // namespace
 }  // namespace sandbox
