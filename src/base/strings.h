@@ -30,6 +30,11 @@ bool IsUnicodeSpace(char32_t c);
 /// Whether `text` begins with a Unicode white-space character.
 bool StartsWithUnicodeSpace(std::string_view text);
 
+/// Length of the well-formed UTF-8 sequence that starts at text[i] (1 for ASCII); 0 when the
+/// bytes there are not one (a stray continuation byte, an overlong form, a surrogate, a code
+/// point above U+10FFFF, or a sequence cut by the end of `text`). `i` must be inside `text`.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
+
 /// Whether `text` is well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates
 /// or code points above U+10FFFF).
 bool IsValidUTF8(std::string_view text);

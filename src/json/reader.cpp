@@ -33,32 +33,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// Length of the well-formed UTF-8 sequence that starts at text[i]; 0 when the bytes there are
-// not one (also when the sequence runs past the end of `text`).
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  std::size_t n = 0;
-  uint32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-  }
-  if (n == 0 || i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return n;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -263,7 +237,7 @@ base::Result<std::string> Reader::StringInto() {
       if (c == '"' || c == '\\' || c < 0x20) break;
       if (c < 0x80) {
         ++run;
-      } else if (std::size_t n = Utf8SequenceAt(text_, run); n > 0) {
+      } else if (std::size_t n = base::Utf8SequenceLength(text_, run); n > 0) {
         run += n;
       } else {
         break;
@@ -285,7 +259,7 @@ base::Result<std::string> Reader::StringInto() {
       // A sequence cut by the end of the buffered input is read once more input is in; what
       // is not UTF-8 becomes the replacement character.
       Have(4);
-      if (std::size_t n = Utf8SequenceAt(text_, pos_); n > 0) {
+      if (std::size_t n = base::Utf8SequenceLength(text_, pos_); n > 0) {
         out.append(text_.substr(pos_, n));
         pos_ += n;
         continue;

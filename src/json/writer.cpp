@@ -4,39 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/strings.h"
+
 namespace json {
 namespace {
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t n;
-  uint32_t cp;
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return n;
-}
 
 // Bytes written as they are: printable ASCII except the quote and the backslash (and, for
 // HTML-safe output, <, > and &).
@@ -89,7 +60,7 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
       ++i;
       continue;
     }
-    std::size_t n = Utf8SequenceLength(s, i);
+    std::size_t n = base::Utf8SequenceLength(s, i);
     if (n == 0) {
       out += "\\ufffd";
       ++i;
