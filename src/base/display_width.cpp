@@ -9,6 +9,13 @@ std::size_t DisplayWidth(std::string_view text) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // ASCII, most of what tables hold, needs no lookup: printable characters take one column,
+    // control characters none.
+    if (const auto c = static_cast<unsigned char>(text[pos]); c < 0x80) {
+      width += (c >= 0x20 && c != 0x7F) ? 1 : 0;
+      ++pos;
+      continue;
+    }
     utf8proc_int32_t code_point = 0;
     const utf8proc_ssize_t length = utf8proc_iterate(
         bytes + pos, static_cast<utf8proc_ssize_t>(text.size() - pos), &code_point);

@@ -16,6 +16,7 @@ TEST(DisplayWidthTest, CountsColumnsPerCodePoint) {
   const Case cases[] = {
       {"", 0},
       {"abc", 3},
+      {"a\tb\x01\x7f~ ", 4},  // ASCII controls take no column
       {"日本語", 6},
       {"é", 1},
       {"e\xcc\x81", 1},     // e + combining acute accent
