@@ -142,7 +142,7 @@ FileOps PosixFileOps() {
   return ops;
 }
 
-base::Result<std::string> ReadRegularFile(const std::string& path) {
+base::Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_size) {
   // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return base::Fail(Fail("open", path, errno));
@@ -155,6 +155,10 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) {
     close(fd);
     return base::Fail(NotRegular(path, KindOf(st.st_mode)));
+  }
+  if (static_cast<std::size_t>(st.st_size) > max_size) {
+    close(fd);
+    return base::Fail(Fail("read", path, EFBIG));
   }
   std::string content;
   if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
@@ -169,6 +173,10 @@ base::Result<std::string> ReadRegularFile(const std::string& path) {
     }
     if (n == 0) break;
     content.append(buf, static_cast<std::size_t>(n));
+    if (content.size() > max_size) {  // it grew while being read
+      close(fd);
+      return base::Fail(Fail("read", path, EFBIG));
+    }
   }
   close(fd);
   return content;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -125,8 +126,9 @@ FileOps PosixFileOps();
 
 /// Reads the whole regular file at `path`. Anything else (a directory, a FIFO, a device) is a
 /// NotRegularFileError and is never waited on: the file is opened without blocking and checked
-/// before a byte is read.
-base::Result<std::string> ReadRegularFile(const std::string& path);
+/// before a byte is read. A file larger than `max_size` bytes is a FileError (EFBIG).
+base::Result<std::string> ReadRegularFile(const std::string& path,
+                                          std::size_t max_size = SIZE_MAX);
 
 /// Replaces the file at `path` with `content` so that readers see the old or the new content,
 /// never a part: a temporary file in the directory of `path`, flushed to disk, renamed over the

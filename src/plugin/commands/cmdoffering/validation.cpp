@@ -1,10 +1,5 @@
 #include "plugin/commands/cmdoffering/validation.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
-
 #include "base/strings.h"
 #include "plugin/commands/cliutils/config.h"
 #include "plugin/commands/cliutils/runner.h"
@@ -14,6 +9,7 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/ui/highlight.h"
 #include "plugin/utils/printers.h"
+#include "sdk/configuration/persistor.h"
 #include "sdk/terminal/color.h"
 #include "settings/settings.h"
 
@@ -26,24 +22,6 @@ constexpr char kValidationRegion[] = "us-south";
 constexpr char kDefaultWorkspaceTag[] = "cli-validate";
 // Override values are a few settings; a larger file is refused rather than read.
 constexpr std::size_t kMaxOverrideFileSize = 16 << 20;
-
-// The whole content of a regular file of at most kMaxOverrideFileSize bytes.
-base::Result<std::string> ReadSmallFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  struct stat st;
-  if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::size_t>(st.st_size) > kMaxOverrideFileSize) {
-    return base::Fail(errors::ErrUnableToReadFile());
-  }
-  std::string content;
-  char buffer[65536];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
-    content.append(buffer, n);
-    if (content.size() > kMaxOverrideFileSize) return base::Fail(errors::ErrUnableToReadFile());
-  }
-  if (std::ferror(file.get())) return base::Fail(errors::ErrUnableToReadFile());
-  return content;
-}
 
 // The cluster and namespace of a cluster target: the cluster may be absent, the namespace not.
 struct ClusterFlags {
@@ -73,8 +51,8 @@ base::Result<json::Object> ReadOverrideValues(std::string_view text) {
   if (text.starts_with('{') && text.ends_with('}')) {
     content = std::string(text);
   } else if (text.ends_with(".json") || text.ends_with(".txt")) {
-    auto read = ReadSmallFile(std::string(text));
-    if (!read) return base::Fail(read.error());
+    auto read = sdk::configuration::ReadRegularFile(std::string(text), kMaxOverrideFileSize);
+    if (!read) return base::Fail(errors::ErrUnableToReadFile());
     content = std::move(*read);
   } else {
     return base::Fail(errors::ErrInvalidInput());
