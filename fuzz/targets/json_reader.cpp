@@ -15,35 +15,10 @@
 #include "fuzz/check.h"
 #include "fuzz/targets.h"
 #include "json/reader.h"
+#include "tests/support/chunk_source.h"
 
 namespace fuzz {
 namespace json_reader_target {
-
-// Hands out the text in the given chunk sizes, each chunk in a fresh allocation freed on the
-// next call, so that a stale view is caught by the address sanitizer.
-class FuzzChunkSource : public json::Source {
- public:
-  FuzzChunkSource(std::string_view text, std::vector<std::size_t> sizes)
-      : text_(text), sizes_(std::move(sizes)) {}
-  std::string_view Next() override {
-    chunk_.reset();
-    if (pos_ >= text_.size()) return {};
-    std::size_t n = sizes_.empty() ? text_.size() : sizes_[std::min(calls_, sizes_.size() - 1)];
-    ++calls_;
-    n = std::min(n, text_.size() - pos_);
-    chunk_ = std::make_unique<char[]>(n);
-    std::copy_n(text_.data() + pos_, n, chunk_.get());
-    pos_ += n;
-    return {chunk_.get(), n};
-  }
-
- private:
-  std::string_view text_;
-  std::vector<std::size_t> sizes_;
-  std::size_t pos_ = 0;
-  std::size_t calls_ = 0;
-  std::unique_ptr<char[]> chunk_;
-};
 
 struct Outcome {
   bool ok = false;
@@ -158,7 +133,7 @@ int FuzzJsonReader(const uint8_t* data, std::size_t size) {
   t::Outcome whole = t::ReadAll(whole_reader);
 
   // The same text in chunks: the same decision, error and value.
-  t::FuzzChunkSource source(text, sizes);
+  testutil::ChunkSource source(text, sizes);
   json::Reader chunk_reader(source);
   t::Outcome chunked = t::ReadAll(chunk_reader);
   if (!Check(whole.ok == chunked.ok && whole.error == chunked.error,

@@ -103,20 +103,6 @@ TEST_F(ServiceFaultsTest, ConnectionFaults) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-// A gzip stream whose first stored block holds `stored` and announces more blocks to come.
-std::string GzipThenPlain(std::string_view stored, std::string_view plain) {
-  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
-  out += '\x00';  // a stored block, not the last
-  const auto n = static_cast<unsigned>(stored.size());
-  out += static_cast<char>(n & 0xff);
-  out += static_cast<char>((n >> 8) & 0xff);
-  out += static_cast<char>(~n & 0xff);
-  out += static_cast<char>((~n >> 8) & 0xff);
-  out += stored;
-  out += plain;
-  return out;
-}
-
 // Text as UTF-16LE bytes (ASCII only).
 std::string Utf16(std::string_view ascii) {
   std::string out;
@@ -130,7 +116,7 @@ std::string Utf16(std::string_view ascii) {
 TEST_F(ServiceFaultsTest, RepliesThatBreakTheirFramingAreClearErrors) {
   const std::string page = R"({"resources":[{"id":"c1","label":"x"}]})";
   const std::string gzip =
-      GzipThenPlain(R"({"resources":[{"id":"c1",)", R"(garbage"label":"x"}]})");
+      testutil::GzipStoredPrefix(R"({"resources":[{"id":"c1",)") + R"(garbage"label":"x"}]})";
   const std::string utf16 = R"({"resources":[{"id":"c1",)" + Utf16(R"("label":"x"}]})");
   auto reply = [](const std::string& head, const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n" + body;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/chunk_source.h"
+
 namespace json {
 namespace {
 
@@ -96,32 +98,6 @@ TEST(ReaderTest, DeepNestingFailsInsteadOfOverflowingTheStack) {
   Reader r(deep);
   EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");
 }
-
-// Hands out a text in chunks of the given sizes (the last size repeats). Every chunk lives in a
-// fresh allocation that is freed on the next call, so a reader keeping a stale view fails under
-// the address sanitizer.
-class ChunkSource : public Source {
- public:
-  ChunkSource(std::string_view text, std::vector<std::size_t> sizes)
-      : text_(text), sizes_(std::move(sizes)) {}
-  std::string_view Next() override {
-    chunk_.reset();
-    if (pos_ >= text_.size()) return {};
-    std::size_t n = sizes_[std::min(calls_++, sizes_.size() - 1)];
-    n = std::min(n, text_.size() - pos_);
-    chunk_ = std::make_unique<char[]>(n);
-    std::copy_n(text_.data() + pos_, n, chunk_.get());
-    pos_ += n;
-    return {chunk_.get(), n};
-  }
-
- private:
-  std::string_view text_;
-  std::vector<std::size_t> sizes_;
-  std::size_t pos_ = 0;
-  std::size_t calls_ = 0;
-  std::unique_ptr<char[]> chunk_;
-};
 
 // Walks one value with every kind of read and writes down what it saw, so that two readers of
 // the same text can be compared.
@@ -226,7 +202,7 @@ TEST(JsonReaderChunkedTest, ChunkedTextReadsLikeTheWholeText) {
       splits.push_back(sizes);
     }
     for (const auto& sizes : splits) {
-      ChunkSource source(doc, sizes);
+      testutil::ChunkSource source(doc, sizes);
       Reader chunked(source);
       EXPECT_EQ(Outcome(chunked), want) << doc << " in chunks of " << sizes[0] << ", ...";
     }
@@ -236,7 +212,7 @@ TEST(JsonReaderChunkedTest, ChunkedTextReadsLikeTheWholeText) {
 TEST(JsonReaderChunkedTest, AnyAndNumbersAcrossChunks) {
   const std::string doc = R"({"n": 31415.9265e-4, "s": "\ud83d\ude00", "l": [true, null]})";
   for (std::size_t size : {1, 2, 3, 5}) {
-    ChunkSource source(doc, {size});
+    testutil::ChunkSource source(doc, {size});
     Reader r(source);
     auto v = r.Any();
     ASSERT_TRUE(v.has_value()) << v.error().message();
@@ -253,7 +229,7 @@ TEST(JsonReaderChunkedTest, AtEndSeesOnlyBlanksLeft) {
   for (const Case& c : cases) {
     Reader whole(c.text);
     EXPECT_EQ(whole.AtEnd(), c.at_end) << c.text;
-    ChunkSource source(c.text, {1});
+    testutil::ChunkSource source(c.text, {1});
     Reader chunked(source);
     EXPECT_EQ(chunked.AtEnd(), c.at_end) << c.text;
   }
@@ -261,7 +237,7 @@ TEST(JsonReaderChunkedTest, AtEndSeesOnlyBlanksLeft) {
 
 TEST(JsonReaderChunkedTest, DeepNestingFailsAcrossChunks) {
   std::string deep(100000, '[');
-  ChunkSource source(deep, {1000});
+  testutil::ChunkSource source(deep, {1000});
   Reader r(source);
   EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");
 }

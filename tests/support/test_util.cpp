@@ -48,4 +48,16 @@ void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
+std::string GzipStoredPrefix(std::string_view stored) {
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+  out += '\x00';  // a stored block, not the last
+  const auto n = static_cast<unsigned>(stored.size());
+  out += static_cast<char>(n & 0xff);
+  out += static_cast<char>((n >> 8) & 0xff);
+  out += static_cast<char>(~n & 0xff);
+  out += static_cast<char>((~n >> 8) & 0xff);
+  out += stored;
+  return out;
+}
+
 }  // namespace testutil

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace testutil {
 
@@ -40,5 +41,9 @@ class ScopedEnv {
 std::string ReadFile(const std::string& path);
 /// Writes a file, creating parent directories.
 void WriteFile(const std::string& path, const std::string& content);
+
+/// The start of a gzip stream whose first deflate block stores `stored` and is not the last one,
+/// so a decoder expects more blocks: what follows it decides how the stream breaks.
+std::string GzipStoredPrefix(std::string_view stored);
 
 }  // namespace testutil

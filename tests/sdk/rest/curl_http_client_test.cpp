@@ -267,20 +267,6 @@ std::string StreamedBody(HttpStream& stream, std::string* error) {
   return body;
 }
 
-// A gzip stream that starts well, a stored deflate block holding `stored` that is not the last
-// block, and would go on with further blocks.
-std::string GzipStoredPrefix(std::string_view stored) {
-  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
-  out += '\x00';  // not the last block, stored
-  const auto n = static_cast<unsigned>(stored.size());
-  out += static_cast<char>(n & 0xff);
-  out += static_cast<char>((n >> 8) & 0xff);
-  out += static_cast<char>(~n & 0xff);
-  out += static_cast<char>((~n >> 8) & 0xff);
-  out += stored;
-  return out;
-}
-
 // The credentials the service requests carry, and a made-up one standing for any added later.
 constexpr const char* kCredentialHeaders[] = {"Authorization", "X-Auth-Refresh-Token",
                                               "X-Auth-Resource-Account", "X-Auth-Resource-Group",
@@ -437,7 +423,7 @@ TEST(CurlHttpClientTest, BrokenFramingAndEncodingAreErrors) {
     std::string reply;
     const char* want;  // part of the error text
   };
-  const std::string gzip = GzipStoredPrefix("{\"items\":[1,2,") + "garbage, no longer gzip";
+  const std::string gzip = testutil::GzipStoredPrefix("{\"items\":[1,2,") + "garbage, no longer gzip";
   const Case cases[] = {
       {"gzip that turns plain",
        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
