@@ -11,6 +11,7 @@
 //   };
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -80,6 +81,16 @@ class Map : public std::map<std::string, T> {
   bool present_ = false;
 };
 
+/// A list that is not kept: each element is handed to `each` as soon as it is read, so a list
+/// too large to hold whole costs one element of memory. Remembers whether a list was there.
+template <class T>
+struct Each {
+  std::function<void(T&&)> each;
+  /// True once a list (also an empty one) was read; false for null or a missing member.
+  bool present = false;
+  bool IsNull() const { return !present; }
+};
+
 /// Any JSON value, held as read (numbers as doubles).
 using Any = nlohmann::json;
 
@@ -123,10 +134,7 @@ struct Codec<std::string> {
   static base::Error Read(Reader& r, std::string& v, std::string_view key) {
     return detail::NullOr(r, [&](Reader::Type t) -> base::Error {
       if (t != Reader::Type::kString) return detail::TypeError(t, key, "string");
-      auto s = r.String();
-      if (!s) return s.error();
-      v = std::move(*s);
-      return {};
+      return r.String(v);
     });
   }
 };
@@ -288,6 +296,29 @@ struct Codec<List<T>> {
     // Large replies hold many short lists of large records; drop the growth slack.
     if (v.capacity() > v.size()) v.shrink_to_fit();
     return e;
+  }
+};
+
+template <class T>
+struct Codec<Each<T>> {
+  // The elements were handed on and not kept: there is nothing to write but the absence.
+  static void Write(Writer& w, const Each<T>&) { w.Null(); }
+  static bool IsEmpty(const Each<T>& v) { return !v.present; }
+  static base::Error Read(Reader& r, Each<T>& v, std::string_view key) {
+    auto t = r.Peek();
+    if (!t) return t.error();
+    if (*t == Reader::Type::kNull) {
+      v.present = false;
+      return r.Null();
+    }
+    if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
+    v.present = true;
+    return r.Array([&]() -> base::Error {
+      T element{};
+      if (auto e = Codec<T>::Read(r, element, key); !e.ok()) return e;
+      v.each(std::move(element));
+      return {};
+    });
   }
 };
 

@@ -219,16 +219,24 @@ base::Result<double> Reader::Number() {
 }
 
 base::Result<std::string> Reader::String() {
-  SkipSpace();
-  return StringInto();
+  std::string out;
+  if (auto e = String(out); !e.ok()) return base::Fail(e);
+  return out;
 }
 
-base::Result<std::string> Reader::StringInto() {
-  if (!Avail() || text_[pos_] != '"') {
-    return base::Fail(Unexpected("looking for beginning of string"));
-  }
+base::Error Reader::String(std::string& out) {
+  SkipSpace();
+  out.clear();
+  return StringInto(&out);
+}
+
+base::Error Reader::StringInto(std::string* out_or_null) {
+  if (!Avail() || text_[pos_] != '"') return Unexpected("looking for beginning of string");
   ++pos_;
-  std::string out;
+  // Skipped strings are checked the same way but nothing is kept.
+  std::string discard;
+  std::string& out = out_or_null != nullptr ? *out_or_null : discard;
+  const bool keep = out_or_null != nullptr;
   while (true) {
     // Copy the plain run, well-formed UTF-8 included, in one go.
     std::size_t run = pos_;
@@ -243,18 +251,18 @@ base::Result<std::string> Reader::StringInto() {
         break;
       }
     }
-    out.append(text_.substr(pos_, run - pos_));
+    if (keep) out.append(text_.substr(pos_, run - pos_));
     pos_ = run;
     if (pos_ >= text_.size()) {
       if (More()) continue;
-      return base::Fail(Unexpected(""));
+      return Unexpected("");
     }
     auto c = static_cast<unsigned char>(text_[pos_]);
     if (c == '"') {
       ++pos_;
-      return out;
+      return {};
     }
-    if (c < 0x20) return base::Fail(Unexpected("in string literal"));
+    if (c < 0x20) return Unexpected("in string literal");
     if (c >= 0x80) {
       // A sequence cut by the end of the buffered input is read once more input is in; what
       // is not UTF-8 becomes the replacement character.
@@ -270,7 +278,7 @@ base::Result<std::string> Reader::StringInto() {
     }
     // Escape sequence.
     ++pos_;
-    if (!Avail()) return base::Fail(Unexpected(""));
+    if (!Avail()) return Unexpected("");
     char e = text_[pos_++];
     switch (e) {
       case '"':
@@ -310,7 +318,7 @@ base::Result<std::string> Reader::StringInto() {
           return true;
         };
         uint32_t cp;
-        if (!hex4(cp)) return base::Fail(Unexpected("in \\u hexadecimal character escape"));
+        if (!hex4(cp)) return Unexpected("in \\u hexadecimal character escape");
         if (cp >= 0xD800 && cp <= 0xDBFF) {
           uint32_t low;
           // The six bytes of the low half's escape come into text_ at once, so that a failed
@@ -332,7 +340,7 @@ base::Result<std::string> Reader::StringInto() {
       }
       default:
         --pos_;
-        return base::Fail(Unexpected("in string escape code"));
+        return Unexpected("in string escape code");
     }
   }
 }
@@ -346,12 +354,13 @@ base::Error Reader::Object(const std::function<base::Error(const std::string& ke
     --depth_;
     return {};
   }
+  std::string key;  // one buffer for every key of the object
   while (true) {
     SkipSpace();
-    auto key = StringInto();
-    if (!key) return key.error();
+    key.clear();
+    if (auto e = StringInto(&key); !e.ok()) return e;
     if (auto e = Expect(':', "after object key"); !e.ok()) return e;
-    if (auto e = member(*key); !e.ok()) return e;
+    if (auto e = member(key); !e.ok()) return e;
     SkipSpace();
     if (Avail() && text_[pos_] == ',') {
       ++pos_;
@@ -405,10 +414,8 @@ base::Error Reader::Skip() {
       auto n = NumberText();
       return n ? base::Error() : n.error();
     }
-    case Type::kString: {
-      auto s = String();
-      return s ? base::Error() : s.error();
-    }
+    case Type::kString:
+      return StringInto(nullptr);
     case Type::kArray:
       return Array([this] { return Skip(); });
     case Type::kObject:

@@ -45,6 +45,8 @@ class Reader {
   base::Result<std::string_view> NumberText();
   /// A string with escapes resolved; invalid UTF-8 and lone surrogates become U+FFFD.
   base::Result<std::string> String();
+  /// The same into `out` (replacing its content, reusing its storage).
+  base::Error String(std::string& out);
   /// Reads an object, calling `member` with each key; `member` must consume exactly one value.
   base::Error Object(const std::function<base::Error(const std::string& key)>& member);
   /// Reads an array, calling `element` once per element; it must consume exactly one value.
@@ -80,7 +82,9 @@ class Reader {
   base::Error Unexpected(const char* context);
   base::Error Expect(char c, const char* context);
   base::Error Literal(std::string_view word);
-  base::Result<std::string> StringInto();
+  // Reads a string whose opening quote is at pos_, appending it to *out (or only checking it
+  // when out is null).
+  base::Error StringInto(std::string* out);
   base::Error Enter();
 
   // The bytes being read: the whole text, or in source mode either the source's current chunk

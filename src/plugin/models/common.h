@@ -50,4 +50,23 @@ struct Page {
   }
 };
 
+/// A page read element by element: the resources are handed on as they are read (see
+/// json::Each), the other members are read as in Page.
+template <class T>
+struct EachPage {
+  int32_t Offset = 0;
+  int32_t Limit = 0;
+  int32_t TotalCount = 0;
+  std::string First;
+  std::string Next;
+  json::Each<T> Resources;
+
+  static constexpr auto JsonFields() {
+    return std::make_tuple(json::M("offset", &EachPage::Offset), json::M("limit", &EachPage::Limit),
+                           json::M("total_count", &EachPage::TotalCount),
+                           json::M("first", &EachPage::First), json::M("next", &EachPage::Next),
+                           json::M("resources", &EachPage::Resources));
+  }
+};
+
 }  // namespace plugin::models

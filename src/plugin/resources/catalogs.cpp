@@ -33,10 +33,20 @@ base::Result<json::List<models::Catalog>> KintraEndpoint::ListCatalogs() {
   return std::move(page->Resources);
 }
 
+base::Result<bool> KintraEndpoint::EachCatalog(
+    const std::function<void(models::Catalog&&)>& each) {
+  return FetchEach<models::Catalog>(*this, MakePath(kCatalogs, {}), Wrap::kLower, each);
+}
+
 base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {
-  auto catalogs = ListCatalogs();
-  if (!catalogs) return base::Fail(catalogs.error());
-  return ResolveCatalogID(*catalogs, catalog);
+  // Only the catalogs the name could resolve to are kept.
+  const std::string lowered = ToLower(catalog);
+  std::vector<models::Catalog> candidates;
+  auto listed = EachCatalog([&](models::Catalog&& c) {
+    if (c.ID == catalog || ToLower(c.Label) == lowered) candidates.push_back(std::move(c));
+  });
+  if (!listed) return base::Fail(listed.error());
+  return ResolveCatalogID(candidates, catalog);
 }
 
 base::Result<models::Catalog> KintraEndpoint::GetCatalog(const std::string& catalog) {
@@ -108,9 +118,18 @@ base::Result<models::CatalogContext> KintraEndpoint::GetCatalogContext(const std
 SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
                                     const std::string& version) {
   SearchResult out;
-  models::Catalogs page;
-  RecordHolder<models::Catalogs> holder(page);
-  auto listed = makeRequestWithHeaders("GET", kCatalogs, nullptr, std::nullopt, &holder);
+  // Only the catalogs that can be part of the result are kept: the matching ones, and any the
+  // service sent with offerings of their own.
+  std::vector<models::Catalog> kept;
+  bool present = false;
+  auto listed = RequestEach<models::Catalog>(
+      *this, kCatalogs,
+      [&](models::Catalog&& c) {
+        if (SearchMatches(c.Label, c.ID, catalog) || !c.Offerings.empty()) {
+          kept.push_back(std::move(c));
+        }
+      },
+      present);
   if (!listed) {
     out.Err = WrapError(Wrap::kLower, listed.error());
     return out;
@@ -121,29 +140,30 @@ SearchResult KintraEndpoint::Search(const std::string& catalog, const std::strin
         ". Error: " + listed->status_text);
     return out;
   }
-  for (const models::Catalog& c : page.Resources) {
-    models::Catalog found = c;  // starts with the offerings the service sent (none)
-    if (SearchMatches(c.Label, c.ID, catalog)) {
-      models::Offerings offerings;
-      RecordHolder<models::Offerings> offerings_holder(offerings);
-      Path path = MakePath("/api/v1-beta/catalogs/%s/offerings", {c.ID});
+  for (models::Catalog& found : kept) {
+    if (SearchMatches(found.Label, found.ID, catalog)) {
+      const std::size_t sent = found.Offerings.size();
+      Path path = MakePath("/api/v1-beta/catalogs/%s/offerings", {found.ID});
       base::Result<sdk::rest::HttpResponse> answered = base::Fail(path.error);
       if (path.error.ok()) {
-        answered =
-            makeRequestWithHeaders("GET", path.text, nullptr, std::nullopt, &offerings_holder);
+        // Offerings are narrowed as they arrive; the others are never kept.
+        answered = RequestEach<models::Offering>(
+            *this, path.text,
+            [&](models::Offering&& o) {
+              if (SearchMatches(o.Label, o.ID, offering)) {
+                found.Offerings.push_back(NarrowOffering(std::move(o), version, found.Label));
+              }
+            },
+            present);
       }
-      // Only the last matching catalog's failure is reported.
+      // Only the last matching catalog's failure is reported, and a failed request adds none
+      // of its offerings.
       out.Err = answered ? base::Error() : answered.error();
-      if (answered) {
-        // The page is dropped after this catalog, so its offerings are moved, not copied.
-        found.Offerings.reserve(offerings.Resources.size());
-        for (models::Offering& o : offerings.Resources) {
-          if (SearchMatches(o.Label, o.ID, offering)) {
-            found.Offerings.push_back(NarrowOffering(std::move(o), version, c.Label));
-          }
-        }
-        found.Offerings.shrink_to_fit();
+      if (!answered) {
+        found.Offerings.erase(found.Offerings.begin() + static_cast<std::ptrdiff_t>(sent),
+                              found.Offerings.end());
       }
+      found.Offerings.shrink_to_fit();
     }
     if (!found.Offerings.empty()) out.Catalogs.push_back(std::move(found));
   }

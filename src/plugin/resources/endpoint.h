@@ -155,6 +155,10 @@ class KintraEndpoint : public Endpoint {
 
   /// The private catalogs of the account.
   base::Result<json::List<models::Catalog>> ListCatalogs();
+  /// Hands each private catalog of the account to `each` as it is read, the list never being
+  /// held whole; `each` may run before a failure is known. True when the reply held a list
+  /// (also an empty one), false when it held null.
+  base::Result<bool> EachCatalog(const std::function<void(models::Catalog&&)>& each);
   /// The catalog named by id or label (any letter case).
   base::Result<models::Catalog> GetCatalog(const std::string& catalog);
   /// Creates a catalog; every member of the body is sent, also when empty.
@@ -189,6 +193,9 @@ class KintraEndpoint : public Endpoint {
 
   /// The offerings of a private catalog.
   base::Result<models::Offerings> GetOfferings(const std::string& catalog_id);
+  /// Hands each offering of a private catalog to `each` as it is read (see EachCatalog).
+  base::Result<bool> EachOffering(const std::string& catalog_id,
+                                  const std::function<void(models::Offering&&)>& each);
   /// Offerings of the public catalog ("public", empty id) or of one catalog ("private", id).
   base::Result<models::Offerings> GetPublicOfferings(const std::string& selection,
                                                      const std::string& catalog_id, bool digest);

@@ -22,6 +22,12 @@ base::Result<models::Offerings> KintraEndpoint::GetOfferings(const std::string& 
                                   200, Wrap::kLower);
 }
 
+base::Result<bool> KintraEndpoint::EachOffering(
+    const std::string& catalog_id, const std::function<void(models::Offering&&)>& each) {
+  return FetchEach<models::Offering>(*this, MakePath(kOfferings, {catalog_id}), Wrap::kLower,
+                                     each);
+}
+
 base::Result<models::Offerings> KintraEndpoint::GetPublicOfferings(const std::string& selection,
                                                                    const std::string& catalog_id,
                                                                    bool digest) {

@@ -2,12 +2,14 @@
 // What every service operation does with the pipeline's answer: wrap a failure in the
 // operation's own text, insist on the operation's success status, and decode the record.
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "plugin/models/common.h"
 #include "plugin/resources/endpoint.h"
 #include "plugin/resources/holder.h"
 #include "sdk/rest/http.h"
@@ -56,19 +58,71 @@ base::Error Send(KintraEndpoint& e, const std::string& method, const Path& path,
                  const std::optional<std::string>& body, int success, Wrap wrap,
                  Service service = Service::kCatalogManagement);
 
+/// Whether requests are traced (a trace shows every decoded reply whole).
+bool Tracing();
+
+/// Sends a request and decodes the reply into `record`; an unusable path is returned as the
+/// error.
+template <class T>
+base::Error FetchInto(KintraEndpoint& e, const std::string& method, const Path& path,
+                      const std::optional<std::string>& body, int success, Wrap wrap, T& record,
+                      Service service = Service::kCatalogManagement) {
+  if (!path.error.ok()) return path.error;
+  RecordHolder<T> holder(record);
+  auto response = service == Service::kCatalogManagement
+                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, &holder)
+                      : e.makeGCRequest(method, path.text, body, &holder);
+  return CheckResponse(response, success, wrap);
+}
+
 /// Sends a request and decodes the reply into a T; an unusable path is returned as the error.
 template <class T>
 base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& path,
                       const std::optional<std::string>& body, int success, Wrap wrap,
                       Service service = Service::kCatalogManagement) {
-  if (!path.error.ok()) return base::Fail(path.error);
   T record{};
-  RecordHolder<T> holder(record);
-  auto response = service == Service::kCatalogManagement
-                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, &holder)
-                      : e.makeGCRequest(method, path.text, body, &holder);
-  if (auto err = CheckResponse(response, success, wrap); !err.ok()) return base::Fail(err);
+  if (auto err = FetchInto(e, method, path, body, success, wrap, record, service); !err.ok()) {
+    return base::Fail(err);
+  }
   return record;
+}
+
+/// Sends a catalog-management GET whose reply is a page of T and hands each resource to `each`
+/// as it is read, so a large page is never held whole; `each` may run before a failure is
+/// known, so callers show nothing until the request has succeeded. When requests are traced the
+/// page is read whole first, as the trace shows it. `present` tells whether the page held a
+/// list (an empty one too) rather than null.
+template <class T>
+base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::string& path,
+                                                  const std::function<void(T&&)>& each,
+                                                  bool& present) {
+  if (Tracing()) {
+    models::Page<T> page;
+    RecordHolder<models::Page<T>> holder(page);
+    auto response = e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder);
+    if (response) {
+      for (T& resource : page.Resources) each(std::move(resource));
+    }
+    present = !page.Resources.IsNull();
+    return response;
+  }
+  models::EachPage<T> page;
+  page.Resources.each = each;
+  RecordHolder<models::EachPage<T>> holder(page);
+  auto response = e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder);
+  present = page.Resources.present;
+  return response;
+}
+
+/// RequestEach with the checks of Fetch (status 200); returns `present`.
+template <class T>
+base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
+                             const std::function<void(T&&)>& each) {
+  if (!path.error.ok()) return base::Fail(path.error);
+  bool present = false;
+  auto response = RequestEach(e, path.text, each, present);
+  if (auto err = CheckResponse(response, 200, wrap); !err.ok()) return base::Fail(err);
+  return present;
 }
 
 }  // namespace plugin::resources

@@ -8,6 +8,7 @@
 #include "plugin/errors/errors.h"
 #include "plugin/resources/address.h"
 #include "plugin/resources/endpoint.h"
+#include "plugin/resources/operation.h"
 #include "sdk/env.h"
 #include "sdk/rest/dump.h"
 #include "sdk/terminal/color.h"
@@ -24,16 +25,16 @@ constexpr char kPragma[] =
     "akamai-x-get-ssl-client-session-id, akamai-x-get-true-cache-key, akamai-x-serial-no, "
     "akamai-x-get-request-id, akamai-x-feo-trace";
 
-// Describing a large decoded page costs time and memory; skip it when nothing is traced.
-bool Tracing() {
-  return dynamic_cast<const sdk::trace::NullLogger*>(&sdk::trace::Logger()) == nullptr;
-}
-
 void RequireContext(const Endpoint& e) {
   if (e.PluginContext == nullptr) throw base::FatalError("endpoint without a plug-in context");
 }
 
 }  // namespace
+
+// Describing a large decoded page costs time and memory; skip it when nothing is traced.
+bool Tracing() {
+  return dynamic_cast<const sdk::trace::NullLogger*>(&sdk::trace::Logger()) == nullptr;
+}
 
 sdk::rest::Request KintraEndpoint::newRequest(const std::string& base, const std::string& method,
                                               const std::string& path, const Headers* headers,

@@ -22,8 +22,9 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
-// Prints a forest into text and adds it to the caller's table as one cell.
-void AddTree(sdk::terminal::Table& table, std::vector<Node> roots) {
+}  // namespace
+
+void PrintTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   std::ostringstream buffer;
   ui::treeTable::TreeTable tree(buffer,
                                 {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
@@ -36,6 +37,8 @@ void AddTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   row.push_back(std::move(text));
   table.Add(std::move(row));
 }
+
+namespace {
 
 std::string English(const json::Any& object, const char* member) {
   if (!object.is_object()) return "";
@@ -60,16 +63,24 @@ std::vector<std::string> CategoryTags(const json::Any& category) {
   return tags;
 }
 
+void CatalogRows::Add(const models::Catalog& c) {
+  any_ = true;
+  std::string description = c.ShortDescription == kEmptyDescription ? "" : c.ShortDescription;
+  table_.Add({c.Label, c.ID, std::move(description), c.Updated.Display()});
+}
+
+void CatalogRows::Finish() {
+  if (any_) {
+    table_.Add({""});
+  } else {
+    table_.Add({T("Results"), T("No Results"), T("")});
+  }
+}
+
 void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalog>& catalogs) {
-  if (catalogs.empty()) {
-    table.Add({T("Results"), T("No Results"), T("")});
-    return;
-  }
-  for (const auto& c : catalogs) {
-    std::string description = c.ShortDescription == kEmptyDescription ? "" : c.ShortDescription;
-    table.Add({c.Label, c.ID, description, c.Updated.Display()});
-  }
-  table.Add({""});
+  CatalogRows rows(table);
+  for (const auto& c : catalogs) rows.Add(c);
+  rows.Finish();
 }
 
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
@@ -82,20 +93,11 @@ void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
   for (const auto& c : catalogs) roots.push_back(CatalogNode(c, false));
   // The records are let go before the tree is drawn, so a large catalog is not held twice.
   std::vector<models::Catalog>().swap(catalogs);
-  AddTree(table, std::move(roots));
-}
-
-void PrintOfferings(sdk::terminal::Table& table, models::Offerings offerings) {
-  std::vector<Node> roots;
-  roots.reserve(offerings.Resources.size());
-  for (const auto& o : offerings.Resources) roots.push_back(OfferingNode(o));
-  // The records are let go before the tree is drawn, so a large page is not held twice.
-  std::vector<models::Offering>().swap(offerings.Resources);
-  AddTree(table, std::move(roots));
+  PrintTree(table, std::move(roots));
 }
 
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering) {
-  AddTree(table, {OfferingNode(offering)});
+  PrintTree(table, {OfferingNode(offering)});
 }
 
 void PrintFilters(sdk::terminal::UI& ui, const models::FilterSettings& filters) {

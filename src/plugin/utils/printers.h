@@ -9,6 +9,7 @@
 #include "plugin/models/filter.h"
 #include "plugin/models/offering.h"
 #include "plugin/models/validation.h"
+#include "plugin/ui/treeTable/tree_table.h"
 #include "sdk/terminal/table.h"
 #include "sdk/terminal/ui.h"
 
@@ -16,11 +17,23 @@ namespace plugin::utils {
 
 /// Rows of Name, ID, Description, Last Updated (a "No Results" row for an empty list).
 void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalog>& catalogs);
+/// The rows of PrintCatalogs added one catalog at a time, as catalogs arrive.
+class CatalogRows {
+ public:
+  explicit CatalogRows(sdk::terminal::Table& table) : table_(table) {}
+  void Add(const models::Catalog& catalog);
+  /// Adds the closing rows; call once, after the last catalog.
+  void Finish();
+
+ private:
+  sdk::terminal::Table& table_;
+  bool any_ = false;
+};
+/// One row holding the tree of the given roots, which are let go as the tree is drawn.
+void PrintTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roots);
 /// One row holding the tree of the catalogs with their offerings (taken, and freed early).
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
                                 std::vector<models::Catalog> catalogs);
-/// One row holding the tree of the page's offerings (taken, and freed before the tree is drawn).
-void PrintOfferings(sdk::terminal::Table& table, models::Offerings offerings);
 /// One row holding the tree of one offering.
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering);
 

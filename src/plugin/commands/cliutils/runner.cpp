@@ -95,4 +95,11 @@ void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text) {
   if (!out) throw base::FatalError("unable to write the JSON output");
 }
 
+void WriteRawJSON(sdk::terminal::UI& ui, const std::vector<std::string>& pieces) {
+  std::ostream& out = ui.Writer();
+  for (const std::string& piece : pieces) out << piece;
+  out.flush();
+  if (!out) throw base::FatalError("unable to write the JSON output");
+}
+
 }  // namespace plugin::commands::cliutils

@@ -86,4 +86,50 @@ void WriteJSON(sdk::terminal::UI& ui, const T& value) {
   WriteRawJSON(ui, json::Marshal(value, json::Style{.indent = 4}));
 }
 
+/// Writes already encoded JSON, given in pieces, as WriteRawJSON does.
+void WriteRawJSON(sdk::terminal::UI& ui, const std::vector<std::string>& pieces);
+
+/// Writes a list as WriteJSON would, element by element as the elements arrive. The text is
+/// kept, in pieces of about a MiB, until Write, so a command that fails half-way prints nothing
+/// and no piece is ever copied to grow.
+template <class T>
+class JSONListOutput {
+ public:
+  JSONListOutput() = default;
+  JSONListOutput(const JSONListOutput&) = delete;
+  JSONListOutput& operator=(const JSONListOutput&) = delete;
+
+  void Add(const T& element) {
+    if (!begun_) {
+      writer_.BeginArray();
+      begun_ = true;
+    }
+    json::Write(writer_, element);
+    if (text_.size() >= kPiece) {
+      pieces_.push_back(std::move(text_));
+      text_.clear();
+      text_.reserve(kPiece + kPiece / 4);
+    }
+  }
+
+  /// Ends the list and writes it; a list that was not on the wire (`present` false: null or
+  /// missing) is written as null, as WriteJSON writes it.
+  void Write(sdk::terminal::UI& ui, bool present) && {
+    if (begun_) {
+      writer_.EndArray();
+    } else {
+      text_ = present ? "[]" : "null";
+    }
+    pieces_.push_back(std::move(text_));
+    WriteRawJSON(ui, pieces_);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::vector<std::string> pieces_;
+  std::string text_;
+  json::Writer writer_{text_, json::Style{.indent = 4}};
+  bool begun_ = false;
+};
+
 }  // namespace plugin::commands::cliutils

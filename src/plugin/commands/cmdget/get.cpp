@@ -3,6 +3,7 @@
 #include "plugin/commands/cliutils/runner.h"
 #include "plugin/errors/errors.h"
 #include "plugin/resources/endpoint.h"
+#include "plugin/utils/nodes.h"
 #include "plugin/utils/printers.h"
 
 namespace plugin::commands::cmdget {
@@ -38,9 +39,18 @@ base::Error commandGet(cli::Context& ctx, const Factory& f) {
       cliutils::WriteJSON(f.UI, catalog);
       return {};
     }
-    auto offerings = endpoint.GetOfferings(catalog.ID);
-    if (!offerings) return offerings.error();
-    catalog.Offerings = std::move(offerings->Resources);
+    // The tree grows as the offerings arrive; the records themselves are never held together.
+    utils::Node root{{catalog.Label}, {}};
+    auto listed = endpoint.EachOffering(
+        catalog.ID, [&](models::Offering&& o) { root.Children.push_back(utils::OfferingNode(o)); });
+    if (!listed) return listed.error();
+    auto table = f.UI.Table({"", "", ""});
+    std::vector<utils::Node> roots;
+    roots.push_back(std::move(root));
+    utils::PrintTree(*table, std::move(roots));
+    table->Print();
+    f.UI.Ok();
+    return {};
   }
 
   auto table = f.UI.Table({"", "", ""});

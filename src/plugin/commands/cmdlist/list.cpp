@@ -9,17 +9,22 @@ namespace plugin::commands::cmdlist {
 
 using plugin::i18n::T;
 
+// The catalogs are shown as they arrive; a long list is never held whole.
 base::Error commandList(cli::Context& ctx, const Factory& f) {
   auto endpoint = f.Endpoint();
-  auto catalogs = endpoint.ListCatalogs();
-  if (!catalogs) return catalogs.error();
 
   if (cliutils::IsJSON(ctx.String("output"))) {
-    cliutils::WriteJSON(f.UI, *catalogs);
+    cliutils::JSONListOutput<models::Catalog> out;
+    auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { out.Add(c); });
+    if (!listed) return listed.error();
+    std::move(out).Write(f.UI, *listed);
     return {};
   }
   auto table = f.UI.Table({T("Name"), T("ID"), T("Description"), T("Last Updated")});
-  utils::PrintCatalogs(*table, *catalogs);
+  utils::CatalogRows rows(*table);
+  auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { rows.Add(c); });
+  if (!listed) return listed.error();
+  rows.Finish();
   table->Print();
   f.UI.Ok();
   return {};

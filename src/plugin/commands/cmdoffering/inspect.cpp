@@ -6,6 +6,7 @@
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/match.h"
+#include "plugin/utils/nodes.h"
 #include "plugin/utils/printers.h"
 #include "sdk/terminal/color.h"
 
@@ -46,27 +47,31 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
   auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
   if (!catalog) return catalog.error();
 
-  auto catalogs = endpoint->ListCatalogs();
-  if (!catalogs) return catalogs.error();
   int matches = 0;
   std::string catalog_id;
-  for (const models::Catalog& c : *catalogs) {
+  auto listed = endpoint->EachCatalog([&](models::Catalog&& c) {
     if (resources::SearchMatches(c.Label, c.ID, *catalog)) {
       ++matches;
       catalog_id = c.ID;
     }
-  }
+  });
+  if (!listed) return listed.error();
   if (matches > 1) return errors::ErrCatalogAmbiguous();
   if (matches == 0) return errors::ErrCatalogNotFound();
 
-  auto offerings = endpoint->GetOfferings(catalog_id);
-  if (!offerings) return offerings.error();
   if (json) {
+    auto offerings = endpoint->GetOfferings(catalog_id);
+    if (!offerings) return offerings.error();
     cliutils::WriteJSON(f.UI, *offerings);
     return {};
   }
+  // The tree grows as the offerings arrive; the records themselves are never held together.
+  std::vector<utils::Node> roots;
+  auto offerings = endpoint->EachOffering(
+      catalog_id, [&](models::Offering&& o) { roots.push_back(utils::OfferingNode(o)); });
+  if (!offerings) return offerings.error();
   auto table = f.UI.Table({"", ""});
-  utils::PrintOfferings(*table, std::move(*offerings));
+  utils::PrintTree(*table, std::move(roots));
   table->Print();
   return {};
 }
