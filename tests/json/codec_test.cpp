@@ -99,5 +99,42 @@ TEST(CodecTest, UnexpectedTypesAreErrorsNamingTheMember) {
   }
 }
 
+struct EachHolder {
+  int32_t Total = 0;
+  Each<Inner> Items;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(M("total", &EachHolder::Total), M("items", &EachHolder::Items));
+  }
+};
+
+TEST(CodecTest, EachHandsOnElementsInOrderAndRemembersWhetherAListWasThere) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> names;
+    bool present;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"items":[{"name":"a"},{},{"name":"c","x":[1]}],"total":3})", {"a", "", "c"}, true, ""},
+      {R"({"items":[]})", {}, true, ""},
+      {R"({"items":null})", {}, false, ""},
+      {R"({"total":1})", {}, false, ""},
+      // A broken element stops the list; the elements before it were handed on.
+      {R"({"items":[{"name":"a"},{"name":7}]})", {"a"}, true,
+       R"(json: cannot unmarshal number into "name" (expected string))"},
+      {R"({"items":{"name":"a"}})", {}, false,
+       R"(json: cannot unmarshal object into "items" (expected array))"},
+  };
+  for (const Case& c : cases) {
+    EachHolder h;
+    std::vector<std::string> names;
+    h.Items.each = [&](Inner&& i) { names.push_back(std::move(i.Name)); };
+    base::Error e = Unmarshal(c.text, h);
+    EXPECT_EQ(e.ok() ? "" : e.message(), c.error) << c.text;
+    EXPECT_EQ(names, c.names) << c.text;
+    EXPECT_EQ(h.Items.present, c.present) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace json

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "endpoint_fixture.h"
 #include "plugin/errors/errors.h"
 
@@ -113,7 +115,11 @@ class ResourcesSearchTest : public testing::EndpointTest {
            {{"id", "o3"}, {"label", "Web Cache"}}});
       return {200, nlohmann::json{{"resources", offerings}}.dump()};
     }
-    if (r.target == "/api/v1-beta/catalogs/c2/offerings") return {500, R"({"error":"down"})"};
+    if (r.target == "/api/v1-beta/catalogs/c2/offerings") {
+      // Two whole offerings, then the reply breaks off.
+      if (beta_cut_) return {200, R"({"resources":[{"id":"b1","label":"Web One"},{"id":"b2"},{"id)"};
+      return {500, R"({"error":"down"})"};
+    }
     return {200, R"({"resources":[]})"};
   }
 
@@ -128,6 +134,7 @@ class ResourcesSearchTest : public testing::EndpointTest {
   }
 
   int catalogs_status_ = 200;
+  bool beta_cut_ = false;
   testutil::LoopbackServer server_{
       [this](const testutil::ReceivedRequest& r) { return Answer(r); }};
   EnvSetting cm_{env_, "KINTRA_ENDPOINT", server_.url()};
@@ -171,6 +178,23 @@ TEST_F(ResourcesSearchTest, NarrowsByTextsAndReportsTheLastMatchingCatalogsFailu
   SearchResult none = e.Search("alpha", "database", "9.9");
   ASSERT_EQ(none.Catalogs.size(), 1u);
   EXPECT_TRUE(none.Catalogs[0].Offerings.at(0).Kinds.empty());
+}
+
+TEST_F(ResourcesSearchTest, OfferingsOfAReplyThatBreaksOffAreDropped) {
+  beta_cut_ = true;
+  KintraEndpoint e = MakeEndpoint();
+  for (bool traced : {false, true}) {
+    // Traced, the replies are read whole before the search sees them; untraced, record by record.
+    std::optional<testing::TraceCapture> trace;
+    if (traced) trace.emplace();
+    SearchResult r = e.Search("", "", "");
+    EXPECT_TRUE(r.Err.ok()) << r.Err.message();  // Empty answered last
+    ASSERT_EQ(r.Catalogs.size(), 1u) << traced;
+    EXPECT_EQ(r.Catalogs[0].ID, "c1");
+    SearchResult beta = e.Search("beta", "", "");
+    EXPECT_EQ(beta.Err.message(), "unexpected end of JSON input");
+    EXPECT_TRUE(beta.Catalogs.empty()) << traced;
+  }
 }
 
 TEST_F(ResourcesSearchTest, CatalogListFailures) {

@@ -87,6 +87,28 @@ TEST_F(RunnerTest, WriteJSONIndentsFourBlanksWithoutLineEnd) {
   EXPECT_EQ(out_.str(), "{\n    \"a\": \"\\u003cb\\u003e\",\n    \"n\": 3\n}");
 }
 
+TEST_F(RunnerTest, JSONListOutputWritesWhatWriteJSONWritesForTheWholeList) {
+  // Null, empty, short, and long enough to be kept in several pieces.
+  std::vector<json::List<json::Object>> lists(4);
+  lists[1].SetPresent();
+  lists[2].push_back(json::Object{{{"a", "<b>"}}});
+  lists[2].push_back(json::Object{});
+  for (int i = 0; i < 30000; ++i) {
+    lists[3].push_back(json::Object{{{"n", i}, {"text", std::string(40, 'x')}}});
+  }
+  for (const auto& list : lists) {
+    std::ostringstream whole;
+    sdk::terminal::terminalUI whole_ui(in_, whole, err_);
+    WriteJSON(whole_ui, list);
+    JSONListOutput<json::Object> pieces;
+    for (const auto& element : list) pieces.Add(element);
+    out_.str("");
+    std::move(pieces).Write(*ui_, !list.IsNull());
+    EXPECT_EQ(out_.str(), whole.str()) << list.size();
+  }
+  EXPECT_GT(out_.str().size(), std::size_t{2} << 20);
+}
+
 TEST_F(RunnerTest, MissingMetadataIsFatalAndBehaviourCanBeOverridden) {
   app_.metadata.clear();
   EXPECT_THROW(Run({},
