@@ -251,6 +251,9 @@ class KintraEndpoint : public Endpoint {
 
   /// Searches the global catalog.
   base::Result<models::GCSearchResult> SearchServices(const SearchOption& options, bool global);
+  /// The same search, each entry handed to `each` as it is read (see EachCatalog).
+  base::Error EachService(const SearchOption& options, bool global,
+                          const std::function<void(models::GCobject&&)>& each);
   /// One global catalog entry by id.
   base::Result<models::GCobject> GetGCObject(const std::string& id);
   /// The id of the entry with this id or, failing that, exactly this programmatic name.

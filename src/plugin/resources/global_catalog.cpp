@@ -12,12 +12,26 @@ constexpr char kEntry[] = "/api/v1/%s";
 
 }  // namespace
 
+namespace {
+
+// The whole search text is one escaped segment, so it needs no further check.
+Path SearchPath(const SearchOption& options, bool global) {
+  return Path{"/api/v1/?" + EscapePathSegment(SearchText(options, global)), {}};
+}
+
+}  // namespace
+
 base::Result<models::GCSearchResult> KintraEndpoint::SearchServices(const SearchOption& options,
                                                                     bool global) {
-  // The whole search text is one escaped segment, so it needs no further check.
-  Path path{"/api/v1/?" + EscapePathSegment(SearchText(options, global)), {}};
-  return Fetch<models::GCSearchResult>(*this, "GET", path, std::nullopt, 200, Wrap::kLower,
-                                       Service::kGlobalCatalog);
+  return Fetch<models::GCSearchResult>(*this, "GET", SearchPath(options, global), std::nullopt,
+                                       200, Wrap::kLower, Service::kGlobalCatalog);
+}
+
+base::Error KintraEndpoint::EachService(const SearchOption& options, bool global,
+                                        const std::function<void(models::GCobject&&)>& each) {
+  auto found = FetchEach<models::GCobject>(*this, SearchPath(options, global), Wrap::kLower, each,
+                                           Service::kGlobalCatalog);
+  return found ? base::Error() : found.error();
 }
 
 base::Result<models::GCobject> KintraEndpoint::GetGCObject(const std::string& id) {

@@ -87,7 +87,7 @@ base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& 
   return record;
 }
 
-/// Sends a catalog-management GET whose reply is a page of T and hands each resource to `each`
+/// Sends a GET whose reply is a page of T and hands each resource to `each`
 /// as it is read, so a large page is never held whole; `each` may run before a failure is
 /// known, so callers show nothing until the request has succeeded. When requests are traced the
 /// page is read whole first, as the trace shows it. `present` tells whether the page held a
@@ -95,11 +95,17 @@ base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& 
 template <class T>
 base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::string& path,
                                                   const std::function<void(T&&)>& each,
-                                                  bool& present) {
+                                                  bool& present,
+                                                  Service service = Service::kCatalogManagement) {
+  auto get = [&](ResultHolder& holder) {
+    return service == Service::kCatalogManagement
+               ? e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder)
+               : e.makeGCRequest("GET", path, std::nullopt, &holder);
+  };
   if (Tracing()) {
     models::Page<T> page;
     RecordHolder<models::Page<T>> holder(page);
-    auto response = e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder);
+    auto response = get(holder);
     if (response) {
       for (T& resource : page.Resources) each(std::move(resource));
     }
@@ -109,7 +115,7 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
   models::EachPage<T> page;
   page.Resources.each = each;
   RecordHolder<models::EachPage<T>> holder(page);
-  auto response = e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder);
+  auto response = get(holder);
   present = page.Resources.present;
   return response;
 }
@@ -117,10 +123,11 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
 /// RequestEach with the checks of Fetch (status 200); returns `present`.
 template <class T>
 base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
-                             const std::function<void(T&&)>& each) {
+                             const std::function<void(T&&)>& each,
+                             Service service = Service::kCatalogManagement) {
   if (!path.error.ok()) return base::Fail(path.error);
   bool present = false;
-  auto response = RequestEach(e, path.text, each, present);
+  auto response = RequestEach(e, path.text, each, present, service);
   if (auto err = CheckResponse(response, 200, wrap); !err.ok()) return base::Fail(err);
   return present;
 }

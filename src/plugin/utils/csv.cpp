@@ -59,13 +59,25 @@ std::string CSVRecord(const std::vector<std::string>& fields) {
   return out;
 }
 
-base::Error SaveToCSV(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
-                      const std::set<std::string>& columns) {
-  return SaveToCSVAt(ui, objects, columns, kCSVFileName);
+std::vector<std::string> CSVFields(const models::GCobject& o,
+                                   const std::set<std::string>& columns) {
+  std::vector<std::string> row = {o.ID, o.Name, o.Kind};
+  if (columns.contains("group")) row.push_back(o.Group ? "true" : "false");
+  if (columns.contains("provider")) row.push_back(o.Provider.Name);
+  if (columns.contains("tags")) row.push_back(Joined(o.Tags));
+  return row;
 }
 
 base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
                         const std::set<std::string>& columns, const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(objects.size());
+  for (const models::GCobject& o : objects) rows.push_back(CSVFields(o, columns));
+  return SaveCSVRowsAt(ui, rows, columns, path);
+}
+
+base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
+                          const std::set<std::string>& columns, const std::string& path) {
   // Created or replaced, readable and writable by all before the umask. A symbolic link in its
   // place is not followed, so no other file is overwritten.
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -78,27 +90,19 @@ base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobjec
   char buffer[4096];
   std::setvbuf(file.get(), buffer, _IOFBF, sizeof buffer);
 
-  const bool group = columns.contains("group");
-  const bool provider = columns.contains("provider");
-  const bool tags = columns.contains("tags");
   auto write = [&](const std::vector<std::string>& fields) {
     const std::string record = CSVRecord(fields);
     return std::fwrite(record.data(), 1, record.size(), file.get()) == record.size();
   };
 
   std::vector<std::string> header = {T("Id"), T("Name"), T("Kind")};
-  if (group) header.push_back(T("Group"));
-  if (provider) header.push_back(T("Provider"));
-  if (tags) header.push_back(T("Tags"));
+  if (columns.contains("group")) header.push_back(T("Group"));
+  if (columns.contains("provider")) header.push_back(T("Provider"));
+  if (columns.contains("tags")) header.push_back(T("Tags"));
   base::Error result;
   if (!write(header)) result = errors::ErrWritingFile();
-  for (std::size_t i = 0; result.ok() && i < objects.size(); ++i) {
-    const models::GCobject& o = objects[i];
-    std::vector<std::string> row = {o.ID, o.Name, o.Kind};
-    if (group) row.push_back(o.Group ? "true" : "false");
-    if (provider) row.push_back(o.Provider.Name);
-    if (tags) row.push_back(Joined(o.Tags));
-    if (!write(row)) result = errors::ErrWritingFile();
+  for (std::size_t i = 0; result.ok() && i < rows.size(); ++i) {
+    if (!write(rows[i])) result = errors::ErrWritingFile();
   }
   if (result.ok()) ui.Say("Successfully created 'results.csv'");
   // The last flush's error is not reported; the buffer must be flushed before it goes away.

@@ -13,7 +13,7 @@
 
 namespace plugin::utils {
 
-/// The file SaveToCSV writes, in the working directory.
+/// The file the search writes its CSV export to, in the working directory.
 inline constexpr char kCSVFileName[] = "results.csv";
 
 /// One CSV record: the fields joined by "," and a line feed. A field is enclosed in double quotes
@@ -21,16 +21,22 @@ inline constexpr char kCSVFileName[] = "results.csv";
 /// when it begins with white space, or when it is exactly "\.".
 std::string CSVRecord(const std::vector<std::string>& fields);
 
-/// Writes the objects to "results.csv" in the working directory, replacing the file: the columns
-/// Id, Name, Kind, then Group, Provider and Tags for the extra columns named in `columns` (other
-/// names are ignored), headers translated. ErrCreatingCSVFile when the file cannot be created,
-/// ErrWritingFile when a record cannot be written; on success says so on the UI.
-base::Error SaveToCSV(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
-                      const std::set<std::string>& columns);
-
-/// As SaveToCSV, to the file at `path`.
+/// Writes the objects to the file at `path` (the commands use kCSVFileName in the working
+/// directory), replacing it: the columns Id, Name, Kind, then Group, Provider and Tags for the
+/// extra columns named in `columns` (other names are ignored), headers translated.
+/// ErrCreatingCSVFile when the file cannot be created, ErrWritingFile when a record cannot be
+/// written; on success says so on the UI.
 base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
                         const std::set<std::string>& columns, const std::string& path);
+
+/// The fields SaveToCSVAt writes for one object.
+std::vector<std::string> CSVFields(const models::GCobject& object,
+                                   const std::set<std::string>& columns);
+
+/// As SaveToCSVAt, with each object's fields already taken (CSVFields), so the objects need not
+/// be held.
+base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
+                          const std::set<std::string>& columns, const std::string& path);
 
 /// The value at a dotted path of a JSON object, as text: "" for a missing or null value, a text
 /// as it is, true/false, a number in its shortest form. A path that ends at an object or a list

@@ -74,26 +74,44 @@ base::Error SearchSoftware(const Factory& f, resources::KintraEndpoint& endpoint
   return {};
 }
 
-// The services of the global catalog as a table or a CSV file, by columns or by field paths.
-void PrintServices(const Factory& f, const models::GCSearchResult& page,
-                   const std::set<std::string>& columns) {
+// The services of the global catalog as a table or a CSV file, taken row by row as the entries
+// arrive, so that a large result is never held whole.
+base::Error PrintServices(const Factory& f, resources::KintraEndpoint& endpoint,
+                          const resources::SearchOption& options, bool global,
+                          const std::set<std::string>& columns) {
   std::vector<std::string> headers = {T("Name"), T("ID"), T("Kind")};
   for (const char* column : kExtraColumns) {
     if (columns.contains(column)) headers.push_back(T(Capitalized(column)));
   }
   auto table = f.UI.Table(headers);
-  for (const models::GCobject& o : page.Resources) {
-    std::vector<std::string> row = {o.OverviewUI.En.DisplayName, o.ID, o.Kind};
+  auto found = endpoint.EachService(options, global, [&](models::GCobject&& o) {
+    std::vector<std::string> row = {std::move(o.OverviewUI.En.DisplayName), std::move(o.ID),
+                                    std::move(o.Kind)};
     if (columns.contains("group")) row.push_back(o.Group ? "true" : "false");
-    if (columns.contains("provider")) row.push_back(o.Provider.Name);
+    if (columns.contains("provider")) row.push_back(std::move(o.Provider.Name));
     if (columns.contains("tags")) {
       std::string tags;
       for (const std::string& t : o.Tags) tags += (tags.empty() ? "" : ",") + t;
       row.push_back(std::move(tags));
     }
     table->Add(std::move(row));
-  }
+  });
+  if (!found.ok()) return found;
+  f.UI.Ok();
   table->Print();
+  return {};
+}
+
+base::Error SaveServices(const Factory& f, resources::KintraEndpoint& endpoint,
+                         const resources::SearchOption& options, bool global,
+                         const std::set<std::string>& columns) {
+  std::vector<std::vector<std::string>> rows;
+  auto found = endpoint.EachService(options, global, [&](models::GCobject&& o) {
+    rows.push_back(utils::CSVFields(o, columns));
+  });
+  if (!found.ok()) return found;
+  f.UI.Ok();
+  return utils::SaveCSVRowsAt(f.UI, rows, columns, utils::kCSVFileName);
 }
 
 void PrintFields(const Factory& f, const models::GCSearchResult& page,
@@ -188,6 +206,10 @@ base::Error commandSearch(cli::Context& ctx, const Factory& f) {
   if (type == "software" || !catalog.empty()) {
     return SearchSoftware(f, endpoint, catalog, term, json);
   }
+  if (fields.empty() && !json) {
+    if (base::EqualFold(output, "csv")) return SaveServices(f, endpoint, options, global, *columns);
+    return PrintServices(f, endpoint, options, global, *columns);
+  }
   auto page = endpoint.SearchServices(options, global);
   if (!page) return page.error();
   if (json) {
@@ -195,13 +217,7 @@ base::Error commandSearch(cli::Context& ctx, const Factory& f) {
     return {};
   }
   f.UI.Ok();
-  if (!fields.empty()) {
-    PrintFields(f, *page, fields);
-  } else if (base::EqualFold(output, "csv")) {
-    return utils::SaveToCSV(f.UI, page->Resources, *columns);
-  } else {
-    PrintServices(f, *page, *columns);
-  }
+  PrintFields(f, *page, fields);
   return {};
 }
 
