@@ -31,6 +31,7 @@ Result<std::string> ReadEmbedded(std::string_view requested) {
   std::replace(name.begin(), name.end(), '\\', '/');
   for (const EmbeddedFile& f : EmbeddedFiles()) {
     if (name == f.name) {
+      if (!f.gzipped) return std::string(reinterpret_cast<const char*>(f.data), f.size);
       auto content = Gunzip(f.data, f.size);
       if (!content) return Fail("Read \"" + name + "\": " + content.error().message());
       return content;

@@ -1,5 +1,6 @@
 #pragma once
-// Files compiled into the executable (translation files), stored gzip-compressed.
+// Files compiled into the executable (translation files), stored gzip-compressed or, for those
+// read on every start, as they are.
 
 #include <cstddef>
 #include <span>
@@ -10,11 +11,12 @@
 
 namespace base {
 
-/// One embedded file: its name and its gzip-compressed bytes.
+/// One embedded file: its name and its bytes, gzip-compressed when `gzipped`.
 struct EmbeddedFile {
   const char* name;
   const unsigned char* data;
   std::size_t size;
+  bool gzipped;
 };
 
 /// Every embedded file (generated at build time).

@@ -1,7 +1,5 @@
 #include "plugin/commands/prep/decorate.h"
 
-#include <re2/re2.h>
-
 #include <algorithm>
 
 #include "plugin/commands/prep/usage.h"
@@ -13,11 +11,17 @@ namespace plugin::commands::prep {
 using plugin::i18n::T;
 
 std::string removeStagePrefix(cli::Command& command) {
-  static const re2::RE2 kMarker("^::(\\w+)::");
-  std::string stage;
-  re2::StringPiece input(command.category);
-  if (!re2::RE2::Consume(&input, kMarker, &stage)) return "";
-  command.category.erase(0, stage.size() + 4);
+  // "::<word>::" at the start, a word being ASCII letters, digits and "_".
+  const std::string& category = command.category;
+  if (category.rfind("::", 0) != 0) return "";
+  auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::size_t end = 2;
+  while (end < category.size() && word(category[end])) ++end;
+  if (end == 2 || category.compare(end, 2, "::") != 0) return "";
+  std::string stage = category.substr(2, end - 2);
+  command.category.erase(0, end + 2);
   return stage;
 }
 

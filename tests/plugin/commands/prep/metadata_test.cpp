@@ -63,6 +63,10 @@ TEST_F(MetadataTest, StageMarkers) {
       {"::ga_2::X", "ga_2", "X"},
       {"::::X", "", "::::X"},
       {"Plain", "", "Plain"},
+      {"::beta:X", "", "::beta:X"},
+      {"::b\xc3\xa9ta::X", "", "::b\xc3\xa9ta::X"},
+      {" ::beta::X", "", " ::beta::X"},
+      {"::beta::", "beta", ""},
   };
   for (const auto& c : cases) {
     cli::Command cmd;
