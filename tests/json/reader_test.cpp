@@ -69,6 +69,37 @@ TEST(ReaderTest, InvalidUtf8AndLoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(*r.String(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
 }
 
+TEST(ReaderTest, EveryKindOfSpecialByteIsFoundAtEveryPositionOfALongString) {
+  // Plain runs are scanned several bytes at a time; what ends a run must be seen wherever it is.
+  struct Special {
+    std::string raw;      // as written inside the JSON string
+    std::string decoded;  // as read
+  };
+  const Special specials[] = {
+      {"\\n", "\n"}, {"\\\"", "\""}, {"\xc3\xa9", "\xc3\xa9"}, {"\xff", "\xEF\xBF\xBD"},
+      {"\x7f", "\x7f"}, {" ", " "}, {"\\u0041", "A"},
+  };
+  for (const Special& sp : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a'), after(19 - at, 'b');
+      const std::string text = "\"" + before + sp.raw + after + "\"";
+      Reader r(text);
+      auto s = r.String();
+      ASSERT_TRUE(s.has_value()) << at;
+      EXPECT_EQ(*s, before + sp.decoded + after) << at;
+    }
+  }
+  for (std::size_t at = 0; at < 20; ++at) {
+    const std::string quoted = "\"" + std::string(at, 'a') + "\"x";
+    Reader quote(quoted);
+    EXPECT_EQ(*quote.String(), std::string(at, 'a'));
+    const std::string with_control =
+        "\"" + std::string(at, 'a') + "\x01" + std::string(12, 'b') + "\"";
+    Reader control(with_control);
+    EXPECT_EQ(control.String().error().message(), "invalid character '\\x01' in string literal");
+  }
+}
+
 TEST(ReaderTest, MalformedInputGivesClearErrors) {
   struct Case {
     const char* text;

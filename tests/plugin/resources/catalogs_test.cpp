@@ -117,7 +117,9 @@ class ResourcesSearchTest : public testing::EndpointTest {
     }
     if (r.target == "/api/v1-beta/catalogs/c2/offerings") {
       // Two whole offerings, then the reply breaks off.
-      if (beta_cut_) return {200, R"({"resources":[{"id":"b1","label":"Web One"},{"id":"b2"},{"id)"};
+      if (beta_cut_) {
+        return {200, R"({"resources":[{"id":"b1","label":"Web One"},{"id":"b2"},{"id)"};
+      }
       return {500, R"({"error":"down"})"};
     }
     return {200, R"({"resources":[]})"};
