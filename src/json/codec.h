@@ -86,6 +86,9 @@ class Map : public std::map<std::string, T> {
 template <class T>
 struct Each {
   std::function<void(T&&)> each;
+  /// When set, only these members of each element are read (see Selection); must outlive the
+  /// reading.
+  const Selection* only = nullptr;
   /// True once a list (also an empty one) was read; false for null or a missing member.
   bool present = false;
   bool IsNull() const { return !present; }
@@ -313,9 +316,13 @@ struct Codec<Each<T>> {
     }
     if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
     v.present = true;
+    const Selection* outer = r.selection();
     return r.Array([&]() -> base::Error {
       T element{};
-      if (auto e = Codec<T>::Read(r, element, key); !e.ok()) return e;
+      if (v.only != nullptr) r.Select(v.only);
+      base::Error e = Codec<T>::Read(r, element, key);
+      r.Select(outer);
+      if (!e.ok()) return e;
       v.each(std::move(element));
       return {};
     });
@@ -369,6 +376,9 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     if (!t) return t.error();
     if (*t == Reader::Type::kNull) return r.Null();
     if (*t != Reader::Type::kObject) return detail::TypeError(*t, key, "object");
+    // A selection on the reader leaves out the members it does not name; the ones it names
+    // are read with what it selects below them.
+    const Selection* selection = r.selection();
     return r.Object([&](const std::string& k) -> base::Error {
       base::Error err;
       bool found = false;
@@ -376,7 +386,18 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
         if (found || !(fold ? detail::KeyEqualsFold(m.key, k) : m.key == k)) return;
         found = true;
         using F = std::remove_cvref_t<decltype(v.*(m.field))>;
+        if (selection == nullptr) {
+          err = Codec<F>::Read(r, v.*(m.field), m.key);
+          return;
+        }
+        const Selection* below = selection->Child(m.key);
+        if (below == nullptr) {
+          err = r.Skip();
+          return;
+        }
+        r.Select(below->Whole() ? nullptr : below);
         err = Codec<F>::Read(r, v.*(m.field), m.key);
+        r.Select(selection);
       };
       constexpr auto fields = T::JsonFields();
       std::apply([&](const auto&... m) { (try_member(m, false), ...); }, fields);

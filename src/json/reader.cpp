@@ -68,6 +68,29 @@ int HexValue(char c) {
 
 }  // namespace
 
+Selection::Selection(std::initializer_list<std::string_view> paths) {
+  for (std::string_view path : paths) Add(path);
+}
+
+void Selection::Add(std::string_view path) {
+  const std::size_t dot = path.find('.');
+  const std::string_view key = path.substr(0, dot);
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [&](const auto& child) { return child.first == key; });
+  if (it == children_.end()) {
+    children_.emplace_back(std::string(key), Selection());
+    it = children_.end() - 1;
+  }
+  if (dot != std::string_view::npos) it->second.Add(path.substr(dot + 1));
+}
+
+const Selection* Selection::Child(std::string_view key) const {
+  for (const auto& [name, child] : children_) {
+    if (name == key) return &child;
+  }
+  return nullptr;
+}
+
 const char* Reader::TypeName(Type t) {
   switch (t) {
     case Type::kNull:
@@ -427,6 +450,7 @@ base::Error Reader::Array(const std::function<base::Error()>& element) {
 }
 
 base::Error Reader::Skip() {
+  // Checked as strictly as a read, but nothing is built: no keys, no texts, no callbacks.
   auto type = Peek();
   if (!type) return type.error();
   switch (*type) {
@@ -443,11 +467,37 @@ base::Error Reader::Skip() {
     case Type::kString:
       return StringInto(nullptr);
     case Type::kArray:
-      return Array([this] { return Skip(); });
     case Type::kObject:
-      return Object([this](const std::string&) { return Skip(); });
+      break;
   }
-  return {};
+  const bool object = *type == Type::kObject;
+  ++pos_;  // the opening bracket Peek saw
+  if (auto e = Enter(); !e.ok()) return e;
+  SkipSpace();
+  if (Avail() && text_[pos_] == (object ? '}' : ']')) {
+    ++pos_;
+    --depth_;
+    return {};
+  }
+  while (true) {
+    if (object) {
+      SkipSpace();
+      if (auto e = StringInto(nullptr); !e.ok()) return e;
+      if (auto e = Expect(':', "after object key"); !e.ok()) return e;
+    }
+    if (auto e = Skip(); !e.ok()) return e;
+    SkipSpace();
+    if (Avail() && text_[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    if (Avail() && text_[pos_] == (object ? '}' : ']')) {
+      ++pos_;
+      --depth_;
+      return {};
+    }
+    return Unexpected(object ? "after object key:value pair" : "after array element");
+  }
 }
 
 base::Result<nlohmann::json> Reader::Any() {

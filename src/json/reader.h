@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,24 @@ class Source {
   /// The next chunk, never empty until the end: an empty view means the input is over. The view
   /// stays valid until the next call.
   virtual std::string_view Next() = 0;
+};
+
+/// The members of a record worth decoding, as a tree of member keys: a member left out is
+/// skipped unread (no text is kept), a member named without anything below it is read whole.
+/// Lists and optional values are transparent: a selection applies to each element.
+class Selection {
+ public:
+  /// From dotted paths of member keys, e.g. {"id", "kinds.versions.version"}.
+  Selection(std::initializer_list<std::string_view> paths);
+  /// What is selected below `key`: null when `key` is not selected.
+  const Selection* Child(std::string_view key) const;
+  /// True when the member is read whole (nothing named below it).
+  bool Whole() const { return children_.empty(); }
+
+ private:
+  Selection() = default;
+  void Add(std::string_view path);
+  std::vector<std::pair<std::string, Selection>> children_;
 };
 
 /// Reads one JSON text token by token. Every operation either consumes a whole value or fails;
@@ -61,6 +82,9 @@ class Reader {
   bool AtEnd();
   /// Bytes consumed so far, counted from the start of the input.
   std::size_t Offset() const { return base_ + pos_; }
+  /// The members record decoding reads (null: all of them); see Selection.
+  const Selection* selection() const { return selection_; }
+  void Select(const Selection* selection) { selection_ = selection; }
 
   /// Name of a type for messages ("number", "string", "object", ...).
   static const char* TypeName(Type t);
@@ -98,6 +122,7 @@ class Reader {
   std::string window_;
   std::size_t base_ = 0;  // input offset of text_[0]
   std::size_t mark_ = kNoMark;  // start of a token that must stay in text_ while it is read
+  const Selection* selection_ = nullptr;
   static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 };
 

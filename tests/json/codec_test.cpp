@@ -136,5 +136,54 @@ TEST(CodecTest, EachHandsOnElementsInOrderAndRemembersWhetherAListWasThere) {
   }
 }
 
+TEST(CodecTest, ASelectionReadsOnlyTheMembersItNames) {
+  // "tags" and "count" are broken: left out, they are skipped unread and cause no error.
+  const std::string text = R"({"ID":"s1","count":"many","tags":{"x":1},"nested":{"name":"n"},
+      "label_i18n":{"en":"E"},"value":[1,{"a":2}],"always":["a","b"]})";
+  Sample whole;
+  EXPECT_FALSE(Unmarshal(text, whole).ok());
+
+  const Selection only = {"id", "nested", "always"};
+  Sample picked;
+  Reader r(text);
+  r.Select(&only);
+  ASSERT_TRUE(Read(r, picked).ok());
+  EXPECT_TRUE(r.End().ok());
+  EXPECT_EQ(picked.ID, "s1");  // matched ignoring case, then selected by its own key
+  EXPECT_EQ(picked.Nested.Name, "n");
+  EXPECT_EQ(picked.Always, (List<std::string>{"a", "b"}));
+  EXPECT_EQ(picked.Count, 0);
+  EXPECT_TRUE(picked.Tags.IsNull());
+  EXPECT_TRUE(picked.Value.is_null());
+  EXPECT_FALSE(picked.I18n.has_value());
+
+  // Through lists: each element of an Each gets the selection, and a nested path reaches into
+  // the records of a list.
+  struct Outer {
+    List<Inner> Items;
+    std::string Other;
+    static constexpr auto JsonFields() {
+      return std::make_tuple(M("items", &Outer::Items), M("other", &Outer::Other));
+    }
+  };
+  struct Holder {
+    Each<Outer> Pages;
+    static constexpr auto JsonFields() { return std::make_tuple(M("pages", &Holder::Pages)); }
+  };
+  const Selection inner_names = {"items.name"};
+  std::vector<std::string> seen;
+  Holder h;
+  h.Pages.only = &inner_names;
+  h.Pages.each = [&](Outer&& o) {
+    seen.push_back(o.Other);
+    for (const Inner& i : o.Items) seen.push_back(i.Name);
+  };
+  ASSERT_TRUE(Unmarshal(R"({"pages":[{"other":"x","items":[{"name":"a"},{"name":"b"}]},
+                                      {"items":[{"name":"c"}]}]})",
+                        h)
+                  .ok());
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "a", "b", "", "c"}));
+}
+
 }  // namespace
 }  // namespace json

@@ -115,12 +115,21 @@ TEST(ReaderTest, MalformedInputGivesClearErrors) {
       {"-", "unexpected end of JSON input"},
       {"tru", "unexpected end of JSON input"},
       {"{} x", "invalid character 'x' after top-level value"},
+      {"[1,,2]", "invalid character ',' looking for beginning of value"},
+      {"{\"a\":1,}", "invalid character '}' looking for beginning of string"},
+      {"{1:2}", "invalid character '1' looking for beginning of string"},
+      {"[{\"a\":[1,{\"b\":\"c\"}]", "unexpected end of JSON input"},
+      {"{\"a\":{\"b\":tru}}", "invalid character '}' in literal"},
   };
+  // Skipping a value checks it as strictly as reading it.
   for (const auto& c : cases) {
     Reader r(c.text);
     base::Error err = r.Skip();
     if (err.ok()) err = r.End();
     EXPECT_EQ(err.message(), c.error) << c.text;
+    Reader read(c.text);
+    auto value = read.Any();
+    EXPECT_EQ((value ? read.End() : value.error()).message(), c.error) << c.text;
   }
 }
 

@@ -33,18 +33,22 @@ base::Result<json::List<models::Catalog>> KintraEndpoint::ListCatalogs() {
   return std::move(page->Resources);
 }
 
-base::Result<bool> KintraEndpoint::EachCatalog(
-    const std::function<void(models::Catalog&&)>& each) {
-  return FetchEach<models::Catalog>(*this, MakePath(kCatalogs, {}), Wrap::kLower, each);
+base::Result<bool> KintraEndpoint::EachCatalog(const std::function<void(models::Catalog&&)>& each,
+                                               const json::Selection* only) {
+  return FetchEach<models::Catalog>(*this, MakePath(kCatalogs, {}), Wrap::kLower, each,
+                                    Service::kCatalogManagement, only);
 }
 
 base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {
-  // Only the catalogs the name could resolve to are kept.
+  // Only the catalogs the name could resolve to are kept, and only what identifies them is read.
+  static const json::Selection kNames = {"id", "label"};
   const std::string lowered = ToLower(catalog);
   std::vector<models::Catalog> candidates;
-  auto listed = EachCatalog([&](models::Catalog&& c) {
-    if (c.ID == catalog || ToLower(c.Label) == lowered) candidates.push_back(std::move(c));
-  });
+  auto listed = EachCatalog(
+      [&](models::Catalog&& c) {
+        if (c.ID == catalog || ToLower(c.Label) == lowered) candidates.push_back(std::move(c));
+      },
+      &kNames);
   if (!listed) return base::Fail(listed.error());
   return ResolveCatalogID(candidates, catalog);
 }

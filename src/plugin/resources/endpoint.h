@@ -156,9 +156,11 @@ class KintraEndpoint : public Endpoint {
   /// The private catalogs of the account.
   base::Result<json::List<models::Catalog>> ListCatalogs();
   /// Hands each private catalog of the account to `each` as it is read, the list never being
-  /// held whole; `each` may run before a failure is known. True when the reply held a list
-  /// (also an empty one), false when it held null.
-  base::Result<bool> EachCatalog(const std::function<void(models::Catalog&&)>& each);
+  /// held whole; `each` may run before a failure is known. With `only`, just those members are
+  /// read (the others are left empty; all are read when requests are traced). True when the
+  /// reply held a list (also an empty one), false when it held null.
+  base::Result<bool> EachCatalog(const std::function<void(models::Catalog&&)>& each,
+                                 const json::Selection* only = nullptr);
   /// The catalog named by id or label (any letter case).
   base::Result<models::Catalog> GetCatalog(const std::string& catalog);
   /// Creates a catalog; every member of the body is sent, also when empty.
@@ -195,7 +197,8 @@ class KintraEndpoint : public Endpoint {
   base::Result<models::Offerings> GetOfferings(const std::string& catalog_id);
   /// Hands each offering of a private catalog to `each` as it is read (see EachCatalog).
   base::Result<bool> EachOffering(const std::string& catalog_id,
-                                  const std::function<void(models::Offering&&)>& each);
+                                  const std::function<void(models::Offering&&)>& each,
+                                  const json::Selection* only = nullptr);
   /// Offerings of the public catalog ("public", empty id) or of one catalog ("private", id).
   base::Result<models::Offerings> GetPublicOfferings(const std::string& selection,
                                                      const std::string& catalog_id, bool digest);
@@ -253,7 +256,8 @@ class KintraEndpoint : public Endpoint {
   base::Result<models::GCSearchResult> SearchServices(const SearchOption& options, bool global);
   /// The same search, each entry handed to `each` as it is read (see EachCatalog).
   base::Error EachService(const SearchOption& options, bool global,
-                          const std::function<void(models::GCobject&&)>& each);
+                          const std::function<void(models::GCobject&&)>& each,
+                          const json::Selection* only = nullptr);
   /// One global catalog entry by id.
   base::Result<models::GCobject> GetGCObject(const std::string& id);
   /// The id of the entry with this id or, failing that, exactly this programmatic name.

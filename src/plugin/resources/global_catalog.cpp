@@ -28,9 +28,10 @@ base::Result<models::GCSearchResult> KintraEndpoint::SearchServices(const Search
 }
 
 base::Error KintraEndpoint::EachService(const SearchOption& options, bool global,
-                                        const std::function<void(models::GCobject&&)>& each) {
+                                        const std::function<void(models::GCobject&&)>& each,
+                                        const json::Selection* only) {
   auto found = FetchEach<models::GCobject>(*this, SearchPath(options, global), Wrap::kLower, each,
-                                           Service::kGlobalCatalog);
+                                           Service::kGlobalCatalog, only);
   return found ? base::Error() : found.error();
 }
 

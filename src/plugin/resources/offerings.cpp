@@ -23,9 +23,10 @@ base::Result<models::Offerings> KintraEndpoint::GetOfferings(const std::string& 
 }
 
 base::Result<bool> KintraEndpoint::EachOffering(
-    const std::string& catalog_id, const std::function<void(models::Offering&&)>& each) {
+    const std::string& catalog_id, const std::function<void(models::Offering&&)>& each,
+    const json::Selection* only) {
   return FetchEach<models::Offering>(*this, MakePath(kOfferings, {catalog_id}), Wrap::kLower,
-                                     each);
+                                     each, Service::kCatalogManagement, only);
 }
 
 base::Result<models::Offerings> KintraEndpoint::GetPublicOfferings(const std::string& selection,

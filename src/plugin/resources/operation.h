@@ -89,14 +89,16 @@ base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& 
 
 /// Sends a GET whose reply is a page of T and hands each resource to `each`
 /// as it is read, so a large page is never held whole; `each` may run before a failure is
-/// known, so callers show nothing until the request has succeeded. When requests are traced the
-/// page is read whole first, as the trace shows it. `present` tells whether the page held a
-/// list (an empty one too) rather than null.
+/// known, so callers show nothing until the request has succeeded. `only`, when set, names the
+/// members of each resource worth reading (see json::Selection); the others stay empty. When
+/// requests are traced the page is read whole first, as the trace shows it. `present` tells
+/// whether the page held a list (an empty one too) rather than null.
 template <class T>
 base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::string& path,
                                                   const std::function<void(T&&)>& each,
                                                   bool& present,
-                                                  Service service = Service::kCatalogManagement) {
+                                                  Service service = Service::kCatalogManagement,
+                                                  const json::Selection* only = nullptr) {
   auto get = [&](ResultHolder& holder) {
     return service == Service::kCatalogManagement
                ? e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder)
@@ -114,6 +116,7 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
   }
   models::EachPage<T> page;
   page.Resources.each = each;
+  page.Resources.only = only;
   RecordHolder<models::EachPage<T>> holder(page);
   auto response = get(holder);
   present = page.Resources.present;
@@ -124,10 +127,11 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
 template <class T>
 base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
                              const std::function<void(T&&)>& each,
-                             Service service = Service::kCatalogManagement) {
+                             Service service = Service::kCatalogManagement,
+                             const json::Selection* only = nullptr) {
   if (!path.error.ok()) return base::Fail(path.error);
   bool present = false;
-  auto response = RequestEach(e, path.text, each, present, service);
+  auto response = RequestEach(e, path.text, each, present, service, only);
   if (auto err = CheckResponse(response, 200, wrap); !err.ok()) return base::Fail(err);
   return present;
 }

@@ -58,6 +58,17 @@ Node OfferingNode(const models::Offering& offering) {
   return node;
 }
 
+const json::Selection& OfferingNodeMembers() {
+  static const json::Selection kMembers = {"id",
+                                           "label",
+                                           "catalog_id",
+                                           "kinds.target_kind",
+                                           "kinds.versions.version",
+                                           "kinds.versions.id",
+                                           "kinds.versions.state.current"};
+  return kMembers;
+}
+
 Node ReferenceNode(const models::Offering& offering) {
   Node node{{offering.Label, offering.ID, ""}, {}};
   for (const auto& k : offering.Kinds) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "json/reader.h"
 #include "plugin/models/catalog.h"
 #include "plugin/models/offering.h"
 #include "plugin/ui/treeTable/tree_table.h"
@@ -16,6 +17,8 @@ using ui::treeTable::Node;
 Node CatalogNode(const models::Catalog& catalog, bool references);
 /// An offering and its kinds.
 Node OfferingNode(const models::Offering& offering);
+/// The members of an offering that OfferingNode shows, for reading no others.
+const json::Selection& OfferingNodeMembers();
 /// An offering with the plans of all its kinds directly below it.
 Node ReferenceNode(const models::Offering& offering);
 /// A kind (labelled by its target) and its versions.

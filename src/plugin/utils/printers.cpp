@@ -63,6 +63,11 @@ std::vector<std::string> CategoryTags(const json::Any& category) {
   return tags;
 }
 
+const json::Selection& CatalogRows::Members() {
+  static const json::Selection kMembers = {"id", "label", "short_description", "updated"};
+  return kMembers;
+}
+
 void CatalogRows::Add(const models::Catalog& c) {
   any_ = true;
   std::string description = c.ShortDescription == kEmptyDescription ? "" : c.ShortDescription;

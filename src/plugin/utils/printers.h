@@ -20,6 +20,9 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
 /// The rows of PrintCatalogs added one catalog at a time, as catalogs arrive.
 class CatalogRows {
  public:
+  /// The members of a catalog a row shows, for reading no others.
+  static const json::Selection& Members();
+
   explicit CatalogRows(sdk::terminal::Table& table) : table_(table) {}
   void Add(const models::Catalog& catalog);
   /// Adds the closing rows; call once, after the last catalog.

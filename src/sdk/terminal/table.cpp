@@ -12,8 +12,12 @@ namespace {
 
 constexpr std::string_view kColumnGap = "   ";
 
-std::vector<std::string> SplitLines(const std::string& cell) {
+std::vector<std::string> SplitLines(std::string cell) {
   std::vector<std::string> lines;
+  if (cell.find('\n') == std::string::npos) {  // the usual case: one line, kept as it is
+    lines.push_back(std::move(cell));
+    return lines;
+  }
   std::size_t start = 0;
   while (true) {
     const std::size_t end = cell.find('\n', start);
@@ -26,7 +30,11 @@ std::vector<std::string> SplitLines(const std::string& cell) {
   }
 }
 
-std::size_t VisibleWidth(const std::string& text) { return base::DisplayWidth(Decolorize(text)); }
+std::size_t VisibleWidth(const std::string& text) {
+  // Only text holding an escape can hold a colour sequence.
+  if (text.find('\x1B') == std::string::npos) return base::DisplayWidth(text);
+  return base::DisplayWidth(Decolorize(text));
+}
 
 }  // namespace
 

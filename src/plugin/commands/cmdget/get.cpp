@@ -42,7 +42,8 @@ base::Error commandGet(cli::Context& ctx, const Factory& f) {
     // The tree grows as the offerings arrive; the records themselves are never held together.
     utils::Node root{{catalog.Label}, {}};
     auto listed = endpoint.EachOffering(
-        catalog.ID, [&](models::Offering&& o) { root.Children.push_back(utils::OfferingNode(o)); });
+        catalog.ID, [&](models::Offering&& o) { root.Children.push_back(utils::OfferingNode(o)); },
+        &utils::OfferingNodeMembers());
     if (!listed) return listed.error();
     auto table = f.UI.Table({"", "", ""});
     std::vector<utils::Node> roots;

@@ -47,14 +47,17 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
   auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
   if (!catalog) return catalog.error();
 
+  static const json::Selection kNames = {"id", "label"};
   int matches = 0;
   std::string catalog_id;
-  auto listed = endpoint->EachCatalog([&](models::Catalog&& c) {
-    if (resources::SearchMatches(c.Label, c.ID, *catalog)) {
-      ++matches;
-      catalog_id = c.ID;
-    }
-  });
+  auto listed = endpoint->EachCatalog(
+      [&](models::Catalog&& c) {
+        if (resources::SearchMatches(c.Label, c.ID, *catalog)) {
+          ++matches;
+          catalog_id = c.ID;
+        }
+      },
+      &kNames);
   if (!listed) return listed.error();
   if (matches > 1) return errors::ErrCatalogAmbiguous();
   if (matches == 0) return errors::ErrCatalogNotFound();
@@ -68,7 +71,8 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
   // The tree grows as the offerings arrive; the records themselves are never held together.
   std::vector<utils::Node> roots;
   auto offerings = endpoint->EachOffering(
-      catalog_id, [&](models::Offering&& o) { roots.push_back(utils::OfferingNode(o)); });
+      catalog_id, [&](models::Offering&& o) { roots.push_back(utils::OfferingNode(o)); },
+      &utils::OfferingNodeMembers());
   if (!offerings) return offerings.error();
   auto table = f.UI.Table({"", ""});
   utils::PrintTree(*table, std::move(roots));
