@@ -120,7 +120,8 @@ base::Result<models::CatalogContext> KintraEndpoint::GetCatalogContext(const std
 }
 
 SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
-                                    const std::string& version) {
+                                    const std::string& version,
+                                    const json::Selection* offering_members) {
   SearchResult out;
   // Only the catalogs that can be part of the result are kept: the matching ones, and any the
   // service sent with offerings of their own.
@@ -158,7 +159,7 @@ SearchResult KintraEndpoint::Search(const std::string& catalog, const std::strin
                 found.Offerings.push_back(NarrowOffering(std::move(o), version, found.Label));
               }
             },
-            present);
+            present, Service::kCatalogManagement, offering_members);
       }
       // Only the last matching catalog's failure is reported, and a failed request adds none
       // of its offerings.

@@ -188,8 +188,12 @@ class KintraEndpoint : public Endpoint {
   /// with its offerings matched the same way and their versions narrowed by the version text
   /// (see NarrowOffering); Err is the catalog list's failure, or else the failure of the last
   /// matching catalog's offerings request, which comes together with the results.
+  /// With `offering_members`, only those members of the offerings are read (all when traced);
+  /// they must include what matching and narrowing use: id, label, and the kinds' plans and
+  /// versions (their id and version).
   SearchResult Search(const std::string& catalog, const std::string& offering,
-                      const std::string& version);
+                      const std::string& version,
+                      const json::Selection* offering_members = nullptr);
 
   // --- Offerings and versions (offerings.cpp) ---
 

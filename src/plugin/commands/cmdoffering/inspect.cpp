@@ -89,7 +89,17 @@ base::Error search(cli::Context& ctx, const Factory& f) {
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   std::string version = ReadOptionalValue(ctx, "version", desc.Version);
 
-  resources::SearchResult found = endpoint->Search(catalog, offering, version);
+  // A table needs only what the tree shows and what the search matches and narrows by.
+  static const json::Selection kShown = {"id",
+                                         "label",
+                                         "catalog_id",
+                                         "kinds.target_kind",
+                                         "kinds.versions.version",
+                                         "kinds.versions.id",
+                                         "kinds.versions.state.current",
+                                         "kinds.plans.id"};
+  resources::SearchResult found =
+      endpoint->Search(catalog, offering, version, json ? nullptr : &kShown);
   if (!found.Err.ok()) return found.Err;
   if (json) {
     cliutils::WriteJSON(f.UI, found.Catalogs);
