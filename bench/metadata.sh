@@ -26,6 +26,7 @@ en="cp $home/en.json $cfg"
 ja="cp $home/ja.json $cfg"
 
 hyperfine -N --warmup 20 --runs 300 --export-markdown "$out/metadata.md" \
+  --prepare true -n "/bin/echo" "/bin/echo hi" \
   --prepare true -n floor "$out/floor" \
   --prepare "$en" -n "SendMetadata en_US" "./build/zendel SendMetadata" \
   --prepare "$ja" -n "SendMetadata ja_JP" "./build/zendel SendMetadata" \

@@ -1,6 +1,9 @@
 #include "plugin/utils/printers.h"
 
+#include <ostream>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 
 #include "plugin/i18n/i18n.h"
 #include "plugin/utils/nodes.h"
@@ -24,18 +27,62 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 
 }  // namespace
 
+namespace {
+
+// Text written to it becomes rows of a table, one per line: what the table would make of the
+// whole text as one cell, without the text ever being held whole.
+class LineRows : public std::streambuf {
+ public:
+  explicit LineRows(sdk::terminal::Table& table) : table_(table) {}
+  // The last line, also when it does not end with a line feed; one empty row for no text.
+  void Finish() {
+    if (!line_.empty() || !added_) AddRow();
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+    const char c = traits_type::to_char_type(ch);
+    xsputn(&c, 1);
+    return ch;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    std::string_view rest(text, static_cast<std::size_t>(count));
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      line_.append(rest.substr(0, end));
+      AddRow();
+      rest.remove_prefix(end + 1);
+    }
+    line_.append(rest);
+    return count;
+  }
+
+ private:
+  void AddRow() {
+    std::vector<std::string> row;
+    row.push_back(std::move(line_));
+    line_.clear();
+    table_.Add(std::move(row));
+    added_ = true;
+  }
+
+  sdk::terminal::Table& table_;
+  std::string line_;
+  bool added_ = false;
+};
+
+}  // namespace
+
 void PrintTree(sdk::terminal::Table& table, std::vector<Node> roots) {
-  std::ostringstream buffer;
-  ui::treeTable::TreeTable tree(buffer,
+  LineRows rows(table);
+  std::ostream out(&rows);
+  ui::treeTable::TreeTable tree(out,
                                 {T("Name"), T("ID"), T("Current State"), T("Version Locator")});
   for (auto& root : roots) tree.Add(std::move(root));
   roots.clear();
   tree.Print();
-  std::string text = std::move(buffer).str();
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  std::vector<std::string> row;
-  row.push_back(std::move(text));
-  table.Add(std::move(row));
+  out.flush();
+  rows.Finish();
 }
 
 namespace {

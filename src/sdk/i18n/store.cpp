@@ -1,6 +1,8 @@
 #include "sdk/i18n/store.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "json/reader.h"
 #include "sdk/i18n/language.h"
@@ -21,7 +23,8 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
   auto type = reader.Peek();
   if (!type) return Invalid(file_name, "not valid JSON");
   if (*type != json::Reader::Type::kArray) return Invalid(file_name, "not a JSON array");
-  Entries parsed;
+  // Parsed in file order, then moved into the language's entries (a later entry wins).
+  std::vector<std::pair<std::string, Forms>> parsed;
   std::string problem;
   base::Error err = reader.Array([&]() -> base::Error {
     auto item_type = reader.Peek();
@@ -36,18 +39,13 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
       auto t = reader.Peek();
       if (!t) return t.error();
       if (key == "id" && *t == json::Reader::Type::kString) {
-        auto s = reader.String();
-        if (!s) return s.error();
-        id = std::move(*s);
-        return {};
+        id.emplace();
+        return reader.String(*id);
       }
       if (key != "translation") return reader.Skip();
       forms.emplace();
       if (*t == json::Reader::Type::kString) {
-        auto s = reader.String();
-        if (!s) return s.error();
-        (*forms)["other"] = std::move(*s);
-        return {};
+        return reader.String((*forms)["other"]);
       }
       if (*t != json::Reader::Type::kObject) {
         problem = "translation is neither text nor plural forms";
@@ -75,13 +73,13 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
       problem = "no translation for \"" + *id + "\"";
       return base::Error::New(problem);
     }
-    parsed[std::move(*id)] = std::move(*forms);
+    parsed.emplace_back(std::move(*id), std::move(*forms));
     return {};
   });
   if (err.ok()) err = reader.End();
   if (!err.ok()) return Invalid(file_name, problem.empty() ? "not valid JSON" : problem);
   Entries& entries = languages_[TagFromFileName(file_name)];
-  for (auto& [id, forms] : parsed) entries[id] = std::move(forms);
+  for (auto& [id, forms] : parsed) entries.insert_or_assign(std::move(id), std::move(forms));
   files_.emplace(file_name);
   return {};
 }
@@ -95,9 +93,13 @@ const Store::Forms* Store::Find(const Entries& entries, std::string_view id) {
 
 std::string Store::Translate(std::string_view language, std::string_view id,
                              const Data& data) const {
-  std::string tag = NormalizeTag(language);
+  return TranslateTag(NormalizeTag(language), id, data);
+}
+
+std::string Store::TranslateTag(std::string_view tag, std::string_view id,
+                                const Data& data) const {
   const Forms* forms = nullptr;
-  std::string found_in = tag;
+  std::string_view found_in = tag;
   if (auto exact = languages_.find(tag); exact != languages_.end()) {
     forms = Find(exact->second, id);
   } else {
@@ -122,7 +124,7 @@ std::string Store::Translate(std::string_view language, std::string_view id,
 
 TranslateFunc Store::Bind(std::string_view language) const {
   return [this, tag = NormalizeTag(language)](std::string_view id, const Data& data) {
-    return Translate(tag, id, data);
+    return TranslateTag(tag, id, data);
   };
 }
 

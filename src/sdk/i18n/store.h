@@ -40,6 +40,8 @@ class Store {
   using Entries = std::map<std::string, Forms, std::less<>>;
 
   static const Forms* Find(const Entries& entries, std::string_view id);
+  // Translate with a tag already in normal form.
+  std::string TranslateTag(std::string_view tag, std::string_view id, const Data& data) const;
 
   std::map<std::string, Entries, std::less<>> languages_;
   std::set<std::string, std::less<>> files_;

@@ -8,13 +8,17 @@ TreeTable::TreeTable(std::ostream& w, std::vector<std::string> headers)
 void TreeTable::Add(Node node) { nodes_.push_back(std::move(node)); }
 
 void TreeTable::Print() {
-  for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    printNode(nodes_[i], {}, i + 1 == nodes_.size());
+  // Each node's texts move into the table as it is reached; the forest is used up.
+  std::vector<Node> nodes = std::move(nodes_);
+  nodes_.clear();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    printNode(nodes[i], {}, i + 1 == nodes.size());
+    nodes[i] = Node();
   }
   t_->Print();
 }
 
-void TreeTable::printNode(const Node& node, const std::vector<std::string>& entries, bool last) {
+void TreeTable::printNode(Node& node, const std::vector<std::string>& entries, bool last) {
   std::string prefix;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     prefix += entries[i] + (i + 1 == entries.size() ? "__" : "  ");
@@ -23,8 +27,8 @@ void TreeTable::printNode(const Node& node, const std::vector<std::string>& entr
   if (node.Data.empty()) {
     row.push_back(prefix);
   } else {
-    row = node.Data;
-    row[0] = prefix + row[0];
+    row = std::move(node.Data);
+    row[0].insert(0, prefix);
   }
   t_->Add(std::move(row));
 
@@ -35,6 +39,7 @@ void TreeTable::printNode(const Node& node, const std::vector<std::string>& entr
   for (std::size_t i = 0; i < node.Children.size(); ++i) {
     printNode(node.Children[i], below, i + 1 == node.Children.size());
   }
+  std::vector<Node>().swap(node.Children);
 }
 
 }  // namespace plugin::ui::treeTable

@@ -27,11 +27,12 @@ class TreeTable {
 
   /// Appends a root.
   void Add(Node node);
-  /// Adds every row of the forest to the column table and prints it (header first). Call once.
+  /// Adds every row of the forest to the column table and prints it (header first). Call once:
+  /// the forest is used up.
   void Print();
 
  private:
-  void printNode(const Node& node, const std::vector<std::string>& entries, bool last);
+  void printNode(Node& node, const std::vector<std::string>& entries, bool last);
 
   std::vector<Node> nodes_;
   std::unique_ptr<sdk::terminal::Table> t_;
