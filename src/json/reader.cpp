@@ -1,13 +1,12 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
 #include <system_error>
 
 #include "base/strings.h"
+#include "json/plain_run.h"
 
 namespace json {
 namespace {
@@ -34,30 +33,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 constexpr uint32_t kReplacement = 0xFFFD;
-
-// The end of the run of plain ASCII string bytes from `from` (none of '"', '\\', a control
-// character or a byte from 0x80), eight bytes at a time: most texts of a reply are such runs.
-std::size_t PlainAsciiEnd(std::string_view text, std::size_t from) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  std::size_t i = from;
-  if constexpr (std::endian::native != std::endian::little) return i;  // the byte loop reads on
-  while (i + 8 <= text.size()) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const uint64_t quote = w ^ (kOnes * '"');
-    const uint64_t backslash = w ^ (kOnes * '\\');
-    // A byte is flagged when it is zero after the XOR (the quote or the backslash), below 0x20,
-    // or has its high bit set; the lowest flag marks the first such byte exactly.
-    const uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                             ((w - kOnes * 0x20) & ~w) | w;
-    if ((special & kHigh) != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(special & kHigh) / 8);
-    }
-    i += 8;
-  }
-  return i;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -288,7 +263,7 @@ base::Error Reader::StringInto(std::string* out_or_null) {
   const bool keep = out_or_null != nullptr;
   while (true) {
     // Copy the plain run, well-formed UTF-8 included, in one go.
-    std::size_t run = PlainAsciiEnd(text_, pos_);
+    std::size_t run = PlainAsciiEnd(text_, pos_, false);
     while (run < text_.size()) {
       auto c = static_cast<unsigned char>(text_[run]);
       if (c == '"' || c == '\\' || c < 0x20) break;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/strings.h"
+#include "json/plain_run.h"
 
 namespace json {
 namespace {
@@ -29,7 +30,7 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   while (i < s.size()) {
     // Copy the run of bytes that need no escaping in one go.
     const bool* plain = escape_html ? kPlainHtml.data() : kPlain.data();
-    std::size_t run = i;
+    std::size_t run = PlainAsciiEnd(s, i, escape_html);
     while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
     out.append(s.data() + i, run - i);
     i = run;

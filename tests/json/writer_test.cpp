@@ -26,6 +26,33 @@ TEST(AppendQuotedTest, EscapesControlHtmlAndInvalidUtf8) {
   EXPECT_EQ(out, "\"<&>\"");
 }
 
+TEST(AppendQuotedTest, EveryKindOfSpecialByteIsEscapedAtEveryPositionOfALongText) {
+  // Plain runs are scanned several bytes at a time; what needs escaping must be seen anywhere.
+  struct Case {
+    std::string raw;
+    std::string html;   // as written with HTML escaping
+    std::string plain;  // and without
+  };
+  const Case cases[] = {
+      {"\"", "\\\"", "\\\""},          {"\\", "\\\\", "\\\\"},
+      {"\n", "\\n", "\\n"},              {"\x1f", "\\u001f", "\\u001f"},
+      {"<", "\\u003c", "<"},              {">", "\\u003e", ">"},
+      {"&", "\\u0026", "&"},              {"\xc3\xa9", "\xc3\xa9", "\xc3\xa9"},
+      {"\xff", "\\ufffd", "\\ufffd"},      {"\x7f", "\x7f", "\x7f"},
+      {" ", " ", " "},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a'), after(19 - at, 'b');
+      std::string html, plain;
+      AppendQuoted(html, before + c.raw + after, true);
+      AppendQuoted(plain, before + c.raw + after, false);
+      EXPECT_EQ(html, "\"" + before + c.html + after + "\"") << at;
+      EXPECT_EQ(plain, "\"" + before + c.plain + after + "\"") << at;
+    }
+  }
+}
+
 TEST(WriterTest, CompactAndIndentedLayouts) {
   auto build = [](Writer& w) {
     w.BeginObject();
