@@ -119,10 +119,47 @@ base::Result<models::CatalogContext> KintraEndpoint::GetCatalogContext(const std
                                        std::nullopt, 200, Wrap::kLower);
 }
 
+namespace {
+
+// The findings kept as records, in catalogs with their offerings attached.
+class KeepingSink : public SearchSink {
+ public:
+  explicit KeepingSink(json::List<models::Catalog>& catalogs) : catalogs_(catalogs) {}
+  void Catalog(models::Catalog&& catalog) override { catalogs_.push_back(std::move(catalog)); }
+  void Offering(models::Offering&& offering) override {
+    catalogs_.back().Offerings.push_back(std::move(offering));
+  }
+  void Truncate(std::size_t keep) override {
+    auto& offerings = catalogs_.back().Offerings;
+    offerings.erase(offerings.begin() + static_cast<std::ptrdiff_t>(keep), offerings.end());
+  }
+  void EndCatalog() override {
+    auto& offerings = catalogs_.back().Offerings;
+    if (offerings.empty()) {
+      catalogs_.pop_back();
+    } else {
+      offerings.shrink_to_fit();
+    }
+  }
+
+ private:
+  json::List<models::Catalog>& catalogs_;
+};
+
+}  // namespace
+
 SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
                                     const std::string& version,
                                     const json::Selection* offering_members) {
   SearchResult out;
+  KeepingSink sink(out.Catalogs);
+  out.Err = Search(catalog, offering, version, offering_members, sink);
+  return out;
+}
+
+base::Error KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
+                                   const std::string& version,
+                                   const json::Selection* offering_members, SearchSink& sink) {
   // Only the catalogs that can be part of the result are kept: the matching ones, and any the
   // service sent with offerings of their own.
   std::vector<models::Catalog> kept;
@@ -135,20 +172,22 @@ SearchResult KintraEndpoint::Search(const std::string& catalog, const std::strin
         }
       },
       present);
-  if (!listed) {
-    out.Err = WrapError(Wrap::kLower, listed.error());
-    return out;
-  }
+  if (!listed) return WrapError(Wrap::kLower, listed.error());
   if (listed->status_code != 200) {
-    out.Err = base::Error::New(
-        "Error response from server. Status code: " + std::to_string(listed->status_code) +
-        ". Error: " + listed->status_text);
-    return out;
+    return base::Error::New("Error response from server. Status code: " +
+                            std::to_string(listed->status_code) +
+                            ". Error: " + listed->status_text);
   }
+  base::Error err;
   for (models::Catalog& found : kept) {
-    if (SearchMatches(found.Label, found.ID, catalog)) {
-      const std::size_t sent = found.Offerings.size();
-      Path path = MakePath("/api/v1-beta/catalogs/%s/offerings", {found.ID});
+    const bool matches = SearchMatches(found.Label, found.ID, catalog);
+    const std::string id = found.ID, label = found.Label;
+    std::vector<models::Offering> sent = std::move(found.Offerings);
+    found.Offerings.clear();
+    sink.Catalog(std::move(found));
+    for (models::Offering& o : sent) sink.Offering(std::move(o));
+    if (matches) {
+      Path path = MakePath("/api/v1-beta/catalogs/%s/offerings", {id});
       base::Result<sdk::rest::HttpResponse> answered = base::Fail(path.error);
       if (path.error.ok()) {
         // Offerings are narrowed as they arrive; the others are never kept.
@@ -156,23 +195,19 @@ SearchResult KintraEndpoint::Search(const std::string& catalog, const std::strin
             *this, path.text,
             [&](models::Offering&& o) {
               if (SearchMatches(o.Label, o.ID, offering)) {
-                found.Offerings.push_back(NarrowOffering(std::move(o), version, found.Label));
+                sink.Offering(NarrowOffering(std::move(o), version, label));
               }
             },
             present, Service::kCatalogManagement, offering_members);
       }
       // Only the last matching catalog's failure is reported, and a failed request adds none
       // of its offerings.
-      out.Err = answered ? base::Error() : answered.error();
-      if (!answered) {
-        found.Offerings.erase(found.Offerings.begin() + static_cast<std::ptrdiff_t>(sent),
-                              found.Offerings.end());
-      }
-      found.Offerings.shrink_to_fit();
+      err = answered ? base::Error() : answered.error();
+      if (!answered) sink.Truncate(sent.size());
     }
-    if (!found.Offerings.empty()) out.Catalogs.push_back(std::move(found));
+    sink.EndCatalog();
   }
-  return out;
+  return err;
 }
 
 }  // namespace plugin::resources

@@ -124,6 +124,19 @@ struct SearchResult {
   base::Error Err;
 };
 
+/// Takes the catalog search's findings as they come, for a caller that would rather not hold
+/// them as records: for each catalog in list order, Catalog, then its offerings, then
+/// EndCatalog. A catalog whose findings end empty is not part of the result.
+class SearchSink {
+ public:
+  virtual ~SearchSink() = default;
+  virtual void Catalog(models::Catalog&& catalog) = 0;
+  virtual void Offering(models::Offering&& offering) = 0;
+  /// Drops the current catalog's offerings after the first `keep` (its request failed).
+  virtual void Truncate(std::size_t keep) = 0;
+  virtual void EndCatalog() = 0;
+};
+
 /// The client of the catalog-management and global catalog services.
 class KintraEndpoint : public Endpoint {
  public:
@@ -194,6 +207,10 @@ class KintraEndpoint : public Endpoint {
   SearchResult Search(const std::string& catalog, const std::string& offering,
                       const std::string& version,
                       const json::Selection* offering_members = nullptr);
+  /// The same search with the findings handed to `sink` as they come; only Err is returned.
+  base::Error Search(const std::string& catalog, const std::string& offering,
+                     const std::string& version, const json::Selection* offering_members,
+                     SearchSink& sink);
 
   // --- Offerings and versions (offerings.cpp) ---
 

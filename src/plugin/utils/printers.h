@@ -37,6 +37,8 @@ void PrintTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roo
 /// One row holding the tree of the catalogs with their offerings (taken, and freed early).
 void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
                                 std::vector<models::Catalog> catalogs);
+/// As PrintCatalogsWithOfferings, for catalog nodes already made (CatalogNode).
+void PrintCatalogTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roots);
 /// One row holding the tree of one offering.
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering);
 

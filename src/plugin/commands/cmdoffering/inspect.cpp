@@ -11,6 +11,26 @@
 #include "sdk/terminal/color.h"
 
 namespace plugin::commands::cmdoffering {
+namespace {
+
+// The search's findings drawn as catalog nodes as they come, so no offering record is held.
+class TreeSink : public resources::SearchSink {
+ public:
+  void Catalog(models::Catalog&& catalog) override {
+    roots.push_back(utils::CatalogNode(catalog, false));
+  }
+  void Offering(models::Offering&& offering) override {
+    roots.back().Children.push_back(utils::OfferingNode(offering));
+  }
+  void Truncate(std::size_t keep) override { roots.back().Children.resize(keep); }
+  void EndCatalog() override {
+    if (roots.back().Children.empty()) roots.pop_back();
+  }
+
+  std::vector<utils::Node> roots;
+};
+
+}  // namespace
 
 base::Error offeringGet(cli::Context& ctx, const Factory& f) {
   auto endpoint = Open(ctx, f);
@@ -89,25 +109,29 @@ base::Error search(cli::Context& ctx, const Factory& f) {
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
   std::string version = ReadOptionalValue(ctx, "version", desc.Version);
 
-  // A table needs only what the tree shows and what the search matches and narrows by.
-  static const json::Selection kShown = {"id",
-                                         "label",
-                                         "catalog_id",
-                                         "kinds.target_kind",
-                                         "kinds.versions.version",
-                                         "kinds.versions.id",
-                                         "kinds.versions.state.current",
-                                         "kinds.plans.id"};
-  resources::SearchResult found =
-      endpoint->Search(catalog, offering, version, json ? nullptr : &kShown);
-  if (!found.Err.ok()) return found.Err;
-  if (json) {
-    cliutils::WriteJSON(f.UI, found.Catalogs);
+  if (!json) {
+    // A table needs only what the tree shows and what the search matches and narrows by, and
+    // the tree grows as the offerings arrive.
+    static const json::Selection kShown = {"id",
+                                           "label",
+                                           "catalog_id",
+                                           "kinds.target_kind",
+                                           "kinds.versions.version",
+                                           "kinds.versions.id",
+                                           "kinds.versions.state.current",
+                                           "kinds.plans.id"};
+    TreeSink tree;
+    if (auto err = endpoint->Search(catalog, offering, version, &kShown, tree); !err.ok()) {
+      return err;
+    }
+    auto table = f.UI.Table({"", ""});
+    utils::PrintCatalogTree(*table, std::move(tree.roots));
+    table->Print();
     return {};
   }
-  auto table = f.UI.Table({"", ""});
-  utils::PrintCatalogsWithOfferings(*table, std::move(found.Catalogs));
-  table->Print();
+  resources::SearchResult found = endpoint->Search(catalog, offering, version);
+  if (!found.Err.ok()) return found.Err;
+  cliutils::WriteJSON(f.UI, found.Catalogs);
   return {};
 }
 
