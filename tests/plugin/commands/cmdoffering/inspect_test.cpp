@@ -114,6 +114,20 @@ TEST_F(InspectTest, SearchWithoutFlagsShowsEveryCatalogWithOfferings) {
   EXPECT_NE(Out().find("|__Redis HA"), std::string::npos) << Out();
 }
 
+TEST_F(InspectTest, SearchTableLeavesOutTheOfferingsOfAReplyThatBrokeOff) {
+  // The first catalog's reply ends after one whole offering: it is drawn as it arrives, and
+  // taken back when the reply turns out broken; the second catalog answered last, so the
+  // command succeeds.
+  Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
+  Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
+                {200, Page(std::string(kRedis) + R"(,{"id":"o2","lab)")});
+  Http().Expect("GET", "/api/v1-beta/catalogs/dev/offerings", {200, Page(kVpc)});
+  ASSERT_EQ(Run({"offering", "search"}).message(), "");
+  EXPECT_EQ(Out().find("Dev Catalog"), std::string::npos) << Out();
+  EXPECT_EQ(Out().find("Redis HA"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("|__VPC Landing Zone"), std::string::npos) << Out();
+}
+
 TEST_F(InspectTest, RepliesWithOddKindsAndVersions) {
   // Missing, null and empty kinds or versions are shown as offerings without them.
   const std::string odd = R"({"id":"o1","label":"No Kinds"},{"id":"o2","label":"Null Kinds",)"
