@@ -38,12 +38,27 @@ bool IsC1At(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string VisibleText(std::string_view text) {
+namespace {
+
+// The first byte that VisibleText has to look at more closely; text.size() when none.
+std::size_t FirstSuspect(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && !IsC0OrDel(static_cast<unsigned char>(text[first])) &&
          !IsC1At(text, first)) {
     ++first;
   }
+  return first;
+}
+
+}  // namespace
+
+void MakeVisible(std::string& text) {
+  if (FirstSuspect(text) == text.size()) return;  // the usual case: nothing to change
+  text = VisibleText(text);
+}
+
+std::string VisibleText(std::string_view text) {
+  const std::size_t first = FirstSuspect(text);
   if (first == text.size()) return std::string(text);  // the usual case: nothing to change
 
   std::string out(text.substr(0, first));

@@ -13,4 +13,7 @@ namespace base {
 /// other escape sequence (cursor moves, erasing, window titles) is made visible.
 std::string VisibleText(std::string_view text);
 
+/// `text` made VisibleText in place; a text with nothing to change is left as it is, uncopied.
+void MakeVisible(std::string& text);
+
 }  // namespace base

@@ -45,12 +45,21 @@ void PrintableTable::Add(std::vector<std::string> cells) {
   // A row cannot have more columns than the header: the extra cells are dropped.
   if (cells.size() > headers_.size()) cells.resize(headers_.size());
 
+  if (cells.empty()) return;  // a row of no cells has no lines
+  // Cells hold what the services send: no control character may reach the terminal.
+  bool one_line = true;
+  for (std::string& cell : cells) {
+    base::MakeVisible(cell);
+    one_line = one_line && cell.find('\n') == std::string::npos;
+  }
+  if (one_line) {  // the usual case: the cells are the row
+    rows_.push_back(std::move(cells));
+    return;
+  }
   std::vector<std::vector<std::string>> columns;
   std::size_t height = 0;
   for (std::string& cell : cells) {
-    // Cells hold what the services send: no control character may reach the terminal.
-    columns.push_back(SplitLines(base::VisibleText(cell)));
-    std::string().swap(cell);  // its lines hold the text now; a large cell is not kept twice
+    columns.push_back(SplitLines(std::move(cell)));
     height = std::max(height, columns.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {
@@ -83,28 +92,34 @@ void PrintableTable::GrowWidths(const std::vector<std::string>& row) {
 
 void PrintableTable::PrintHeader() {
   std::string line;
-  for (std::size_t i = 0; i < headers_.size(); ++i) line += Cell(i, HeaderColor(headers_[i]));
+  for (std::size_t i = 0; i < headers_.size(); ++i) {
+    AppendCell(line, i, HeaderColor(headers_[i]));
+  }
   line += '\n';
   writer_ << line;
 }
 
 void PrintableTable::PrintRow(const std::vector<std::string>& row) {
-  std::string line;
+  line_.clear();
   for (std::size_t i = 0; i < row.size(); ++i) {
-    line += Cell(i, i == 0 ? TableContentHeaderColor(row[i]) : row[i]);
+    if (i == 0) {
+      AppendCell(line_, i, TableContentHeaderColor(row[i]));
+    } else {
+      AppendCell(line_, i, row[i]);
+    }
   }
-  line += '\n';
-  writer_ << line;
+  line_ += '\n';
+  writer_ << line_;
 }
 
-std::string PrintableTable::Cell(std::size_t column, const std::string& value) const {
-  std::string cell = value;
+void PrintableTable::AppendCell(std::string& line, std::size_t column,
+                                const std::string& value) const {
+  line += value;
   if (column + 1 < headers_.size()) {
     const std::size_t width = VisibleWidth(value);
-    if (max_sizes_[column] > width) cell.append(max_sizes_[column] - width, ' ');
+    if (max_sizes_[column] > width) line.append(max_sizes_[column] - width, ' ');
   }
-  cell += kColumnGap;
-  return cell;
+  line += kColumnGap;
 }
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers) {

@@ -32,12 +32,14 @@ class PrintableTable : public Table {
   void GrowWidths(const std::vector<std::string>& row);
   void PrintHeader();
   void PrintRow(const std::vector<std::string>& row);
-  std::string Cell(std::size_t column, const std::string& value) const;
+  // Appends the cell padded to its column's width, then the gap between columns.
+  void AppendCell(std::string& line, std::size_t column, const std::string& value) const;
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
   bool header_printed_ = false;
   std::vector<std::size_t> max_sizes_;
+  std::string line_;  // the line being printed, its storage reused from row to row
   std::vector<std::vector<std::string>> rows_;
 };
 
