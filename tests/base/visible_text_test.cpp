@@ -34,6 +34,9 @@ TEST(VisibleTextTest, ControlsBecomeVisible) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(VisibleText(c.in), c.want);
+    std::string in_place(c.in);
+    MakeVisible(in_place);
+    EXPECT_EQ(in_place, c.want);
   }
 }
 
