@@ -369,7 +369,7 @@ base::Error Reader::StringInto(std::string* out_or_null) {
   }
 }
 
-base::Error Reader::Object(const std::function<base::Error(const std::string& key)>& member) {
+base::Error Reader::Object(base::FunctionRef<base::Error(const std::string& key)> member) {
   if (auto e = Expect('{', "looking for beginning of object"); !e.ok()) return e;
   if (auto e = Enter(); !e.ok()) return e;
   SkipSpace();
@@ -399,7 +399,7 @@ base::Error Reader::Object(const std::function<base::Error(const std::string& ke
   }
 }
 
-base::Error Reader::Array(const std::function<base::Error()>& element) {
+base::Error Reader::Array(base::FunctionRef<base::Error()> element) {
   if (auto e = Expect('[', "looking for beginning of array"); !e.ok()) return e;
   if (auto e = Enter(); !e.ok()) return e;
   SkipSpace();

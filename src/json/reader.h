@@ -4,7 +4,6 @@
 // whole in memory or arrive in chunks (a reply decoded while it is received).
 
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.h"
+#include "base/function_ref.h"
 
 namespace json {
 
@@ -69,9 +69,9 @@ class Reader {
   /// The same into `out` (replacing its content, reusing its storage).
   base::Error String(std::string& out);
   /// Reads an object, calling `member` with each key; `member` must consume exactly one value.
-  base::Error Object(const std::function<base::Error(const std::string& key)>& member);
+  base::Error Object(base::FunctionRef<base::Error(const std::string& key)> member);
   /// Reads an array, calling `element` once per element; it must consume exactly one value.
-  base::Error Array(const std::function<base::Error()>& element);
+  base::Error Array(base::FunctionRef<base::Error()> element);
   /// Consumes the next value, whatever it is.
   base::Error Skip();
   /// The next value as a document; every number becomes a double.
