@@ -135,15 +135,6 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
   rows.Finish();
 }
 
-void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
-                                std::vector<models::Catalog> catalogs) {
-  std::vector<Node> roots;
-  for (const auto& c : catalogs) roots.push_back(CatalogNode(c, false));
-  // The records are let go before the tree is drawn, so a large catalog is not held twice.
-  std::vector<models::Catalog>().swap(catalogs);
-  PrintCatalogTree(table, std::move(roots));
-}
-
 void PrintCatalogTree(sdk::terminal::Table& table, std::vector<Node> roots) {
   if (roots.empty()) {
     table.Add({T("Results"), T("No Results")});

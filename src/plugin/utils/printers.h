@@ -34,10 +34,8 @@ class CatalogRows {
 };
 /// One row holding the tree of the given roots, which are let go as the tree is drawn.
 void PrintTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roots);
-/// One row holding the tree of the catalogs with their offerings (taken, and freed early).
-void PrintCatalogsWithOfferings(sdk::terminal::Table& table,
-                                std::vector<models::Catalog> catalogs);
-/// As PrintCatalogsWithOfferings, for catalog nodes already made (CatalogNode).
+/// One row holding the tree of the catalogs (nodes made by CatalogNode); a "No Results" row
+/// when there are none.
 void PrintCatalogTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roots);
 /// One row holding the tree of one offering.
 void PrintOffering(sdk::terminal::Table& table, const models::Offering& offering);

@@ -94,7 +94,7 @@ TEST_F(PrintersTest, CatalogsWithOfferingsAndReferences) {
   models::Catalog c;
   c.Label = "Dev";
   c.Offerings = {SampleOffering()};
-  EXPECT_EQ(Table({"", ""}, [&](auto& t) { PrintCatalogsWithOfferings(t, {}); }),
+  EXPECT_EQ(Table({"", ""}, [&](auto& t) { PrintCatalogTree(t, {}); }),
             "             \nResults   No Results   \n");
   models::Plan plan;
   plan.Label = "Lite";

@@ -13,8 +13,9 @@ base::Error commandGet(cli::Context& ctx, const Factory& f) {
   const bool json = cliutils::IsJSON(ctx.String("output"));
   const std::string name = ctx.String("catalog");
 
-  models::Catalog catalog;
+  utils::Node root;
   if (ctx.Bool("public")) {
+    models::Catalog catalog;
     catalog.Label = "Public Catalog";
     catalog.ShortDescription = "Public Catalog";
     auto offerings = endpoint.GetPublicOfferings("public", "", true);
@@ -24,6 +25,7 @@ base::Error commandGet(cli::Context& ctx, const Factory& f) {
       cliutils::WriteJSON(f.UI, catalog);
       return {};
     }
+    root = utils::CatalogNode(catalog, false);
   } else {
     if (name.empty()) return errors::ErrPublicOrCatalogRequired();
     auto found = endpoint.GetCatalog(name);
@@ -34,30 +36,22 @@ base::Error commandGet(cli::Context& ctx, const Factory& f) {
       }
       return found.error();
     }
-    catalog = std::move(*found);
     if (json) {
-      cliutils::WriteJSON(f.UI, catalog);
+      cliutils::WriteJSON(f.UI, *found);
       return {};
     }
     // The tree grows as the offerings arrive; the records themselves are never held together.
-    utils::Node root{{catalog.Label}, {}};
+    root = utils::Node{{found->Label}, {}};
     auto listed = endpoint.EachOffering(
-        catalog.ID, [&](models::Offering&& o) { root.Children.push_back(utils::OfferingNode(o)); },
+        found->ID, [&](models::Offering&& o) { root.Children.push_back(utils::OfferingNode(o)); },
         &utils::OfferingNodeMembers());
     if (!listed) return listed.error();
-    auto table = f.UI.Table({"", "", ""});
-    std::vector<utils::Node> roots;
-    roots.push_back(std::move(root));
-    utils::PrintTree(*table, std::move(roots));
-    table->Print();
-    f.UI.Ok();
-    return {};
   }
 
   auto table = f.UI.Table({"", "", ""});
-  std::vector<models::Catalog> shown;
-  shown.push_back(std::move(catalog));
-  utils::PrintCatalogsWithOfferings(*table, std::move(shown));
+  std::vector<utils::Node> roots;
+  roots.push_back(std::move(root));
+  utils::PrintCatalogTree(*table, std::move(roots));
   table->Print();
   f.UI.Ok();
   return {};
