@@ -32,14 +32,15 @@ struct FeatureBullet {
 };
 
 /// One page of a list reply. Only the first page is ever read; "next" is never followed.
-template <class T>
+/// ResourceList holds the resources (json::List) or hands them on as they are read (json::Each).
+template <class T, class ResourceList = json::List<T>>
 struct Page {
   int32_t Offset = 0;       ///< index of the first resource of the page
   int32_t Limit = 0;        ///< page size
   int32_t TotalCount = 0;   ///< number of resources in all pages
   std::string First;        ///< address of the first page
   std::string Next;         ///< address of the next page
-  json::List<T> Resources;  ///< the resources of this page
+  ResourceList Resources;   ///< the resources of this page
 
   /// JSON members, in output order.
   static constexpr auto JsonFields() {
@@ -53,20 +54,6 @@ struct Page {
 /// A page read element by element: the resources are handed on as they are read (see
 /// json::Each), the other members are read as in Page.
 template <class T>
-struct EachPage {
-  int32_t Offset = 0;
-  int32_t Limit = 0;
-  int32_t TotalCount = 0;
-  std::string First;
-  std::string Next;
-  json::Each<T> Resources;
-
-  static constexpr auto JsonFields() {
-    return std::make_tuple(json::M("offset", &EachPage::Offset), json::M("limit", &EachPage::Limit),
-                           json::M("total_count", &EachPage::TotalCount),
-                           json::M("first", &EachPage::First), json::M("next", &EachPage::Next),
-                           json::M("resources", &EachPage::Resources));
-  }
-};
+using EachPage = Page<T, json::Each<T>>;
 
 }  // namespace plugin::models
