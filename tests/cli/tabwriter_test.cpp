@@ -18,7 +18,7 @@ TEST(TabwriterTest, AlignsColumnsWithinBlocksOfConsecutiveLines) {
       {"second column", "a\tbb\tx\nccc\td\ty\n", "a    bb  x\nccc  d   y\n"},
       {"columns, not bytes", "\xc3\xa4\xc3\xa4\tx\nabc\ty\n", "\xc3\xa4\xc3\xa4   x\nabc  y\n"},
       {"wide characters take two columns", "名前\tx\nabcde\ty\n", "名前   x\nabcde  y\n"},
-      {"combining marks take none", "e\xcc\x81e\tx\nabc\ty\n", "e\xcc\x81e   x\nabc  y\n"},
+      {"combining marks take none", "e\xcc\x81" "e\tx\nabc\ty\n", "e\xcc\x81" "e   x\nabc  y\n"},
       {"invalid bytes count one each", "\xff\xfe\tx\na\ty\n", "\xff\xfe  x\na   y\n"},
       {"empty", "", ""},
   };
