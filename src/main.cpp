@@ -1,11 +1,10 @@
 // The plug-in executable: answers the host's metadata, completion and command requests.
 
-#include <iostream>
-
 #include "base/environment.h"
 #include "plugin/entry.h"
 
+// The standard streams stay in step with C's: the output goes through its own buffer
+// (plugin::Main), and unsyncing would allocate buffers for all six streams on every start.
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
   return plugin::Main(argc, argv, base::ProcessEnvironment());
 }

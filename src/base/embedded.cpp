@@ -26,18 +26,24 @@ Result<std::string> Gunzip(const unsigned char* data, std::size_t size) {
   return out;
 }
 
-Result<std::string> ReadEmbedded(std::string_view requested) {
+const EmbeddedFile* FindEmbedded(std::string_view requested) {
   std::string name(requested);
   std::replace(name.begin(), name.end(), '\\', '/');
   for (const EmbeddedFile& f : EmbeddedFiles()) {
-    if (name == f.name) {
-      if (!f.gzipped) return std::string(reinterpret_cast<const char*>(f.data), f.size);
-      auto content = Gunzip(f.data, f.size);
-      if (!content) return Fail("Read \"" + name + "\": " + content.error().message());
-      return content;
-    }
+    if (name == f.name) return &f;
   }
-  return Fail("Asset " + std::string(requested) + " not found");
+  return nullptr;
+}
+
+Result<std::string> ReadEmbedded(std::string_view requested) {
+  const EmbeddedFile* f = FindEmbedded(requested);
+  if (f == nullptr) return Fail("Asset " + std::string(requested) + " not found");
+  if (!f->gzipped) return std::string(reinterpret_cast<const char*>(f->data), f->size);
+  auto content = Gunzip(f->data, f->size);
+  if (!content) {
+    return Fail("Read \"" + std::string(f->name) + "\": " + content.error().message());
+  }
+  return content;
 }
 
 }  // namespace base

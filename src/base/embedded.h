@@ -22,6 +22,9 @@ struct EmbeddedFile {
 /// Every embedded file (generated at build time).
 std::span<const EmbeddedFile> EmbeddedFiles();
 
+/// The embedded file `name` (backslashes count as slashes), or null.
+const EmbeddedFile* FindEmbedded(std::string_view name);
+
 /// The decompressed content of the embedded file `name` (backslashes count as slashes).
 /// Fails with "Asset <name> not found" or "Read "<name>": <cause>".
 Result<std::string> ReadEmbedded(std::string_view name);

@@ -6,8 +6,11 @@
 
 namespace base {
 
-OutputBuffer::OutputBuffer(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity ? capacity : 1) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
+    : fd_(fd),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity ? capacity : 1)),
+      capacity_(capacity ? capacity : 1) {
+  setp(buffer_.get(), buffer_.get() + capacity_);
 }
 
 OutputBuffer::~OutputBuffer() { Drain(); }
@@ -30,8 +33,8 @@ bool OutputBuffer::WriteAll(const char* text, std::size_t count) {
 
 bool OutputBuffer::Drain() {
   const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return WriteAll(buffer_.data(), pending);
+  setp(buffer_.get(), buffer_.get() + capacity_);
+  return WriteAll(buffer_.get(), pending);
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type ch) {

@@ -4,8 +4,8 @@
 // output was lost ends as a failure instead of a success.
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 namespace base {
 
@@ -32,7 +32,9 @@ class OutputBuffer : public std::streambuf {
   bool WriteAll(const char* text, std::size_t count);
 
   int fd_;
-  std::vector<char> buffer_;
+  // Left uninitialised: only the part written to is ever touched.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   int error_ = 0;
 };
 

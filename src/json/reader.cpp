@@ -254,6 +254,37 @@ base::Error Reader::String(std::string& out) {
   return StringInto(&out);
 }
 
+std::size_t Reader::UnchangedEnd(std::size_t from) const {
+  std::size_t run = PlainAsciiEnd(text_, from, false);
+  while (run < text_.size()) {
+    auto c = static_cast<unsigned char>(text_[run]);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    if (c < 0x80) {
+      ++run;
+    } else if (std::size_t n = base::Utf8SequenceLength(text_, run); n > 0) {
+      run += n;
+    } else {
+      break;
+    }
+  }
+  return run;
+}
+
+base::Result<std::string_view> Reader::StringView(std::string& scratch) {
+  SkipSpace();
+  if (source_ == nullptr && pos_ < text_.size() && text_[pos_] == '"') {
+    std::size_t end = UnchangedEnd(pos_ + 1);
+    if (end < text_.size() && text_[end] == '"') {
+      std::string_view view = text_.substr(pos_ + 1, end - pos_ - 1);
+      pos_ = end + 1;
+      return view;
+    }
+  }
+  scratch.clear();
+  if (auto e = StringInto(&scratch); !e.ok()) return base::Fail(e);
+  return std::string_view(scratch);
+}
+
 base::Error Reader::StringInto(std::string* out_or_null) {
   if (!Avail() || text_[pos_] != '"') return Unexpected("looking for beginning of string");
   ++pos_;
@@ -263,18 +294,7 @@ base::Error Reader::StringInto(std::string* out_or_null) {
   const bool keep = out_or_null != nullptr;
   while (true) {
     // Copy the plain run, well-formed UTF-8 included, in one go.
-    std::size_t run = PlainAsciiEnd(text_, pos_, false);
-    while (run < text_.size()) {
-      auto c = static_cast<unsigned char>(text_[run]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      if (c < 0x80) {
-        ++run;
-      } else if (std::size_t n = base::Utf8SequenceLength(text_, run); n > 0) {
-        run += n;
-      } else {
-        break;
-      }
-    }
+    std::size_t run = UnchangedEnd(pos_);
     if (keep) out.append(text_.substr(pos_, run - pos_));
     pos_ = run;
     if (pos_ >= text_.size()) {

@@ -68,6 +68,10 @@ class Reader {
   base::Result<std::string> String();
   /// The same into `out` (replacing its content, reusing its storage).
   base::Error String(std::string& out);
+  /// The same as a view: into the text itself when the reader reads a text whole and the
+  /// string needs no change (no escapes, valid UTF-8), so it lives as long as the text;
+  /// otherwise into `scratch`, so it lives until `scratch` changes.
+  base::Result<std::string_view> StringView(std::string& scratch);
   /// Reads an object, calling `member` with each key; `member` must consume exactly one value.
   base::Error Object(base::FunctionRef<base::Error(const std::string& key)> member);
   /// Reads an array, calling `element` once per element; it must consume exactly one value.
@@ -109,6 +113,9 @@ class Reader {
   // Reads a string whose opening quote is at pos_, appending it to *out (or only checking it
   // when out is null).
   base::Error StringInto(std::string* out);
+  // The end of the run of bytes from `from` that a string keeps as they are (plain ASCII and
+  // well-formed UTF-8).
+  std::size_t UnchangedEnd(std::size_t from) const;
   base::Error Enter();
 
   // The bytes being read: the whole text, or in source mode either the source's current chunk

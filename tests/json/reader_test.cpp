@@ -69,6 +69,29 @@ TEST(ReaderTest, InvalidUtf8AndLoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(*r.String(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
 }
 
+TEST(ReaderTest, StringViewPointsIntoTheTextUnlessTheStringChanges) {
+  const std::string text = R"(["plain", "caf\u00e9", "ü", "a\nb", "bad)" "\xff" R"("])";
+  Reader r(text);
+  std::string scratch;
+  std::vector<std::pair<std::string, bool>> seen;  // text, viewed in place
+  ASSERT_TRUE(r.Array([&]() -> base::Error {
+                 auto view = r.StringView(scratch);
+                 if (!view) return view.error();
+                 bool in_text = view->data() >= text.data() &&
+                                view->data() + view->size() <= text.data() + text.size();
+                 seen.emplace_back(std::string(*view), in_text);
+                 return {};
+               }).ok());
+  std::vector<std::pair<std::string, bool>> want = {{"plain", true},
+                                                    {"caf\xC3\xA9", false},
+                                                    {"\xC3\xBC", true},
+                                                    {"a\nb", false},
+                                                    {"bad\xEF\xBF\xBD", false}};
+  EXPECT_EQ(seen, want);
+  Reader broken(R"("open)");
+  EXPECT_FALSE(broken.StringView(scratch).has_value());
+}
+
 TEST(ReaderTest, EveryKindOfSpecialByteIsFoundAtEveryPositionOfALongString) {
   // Plain runs are scanned several bytes at a time; what ends a run must be seen wherever it is.
   struct Special {

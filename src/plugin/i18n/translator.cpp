@@ -55,11 +55,15 @@ TranslateFunc LoadLocale(sdk::i18n::Store& store, const sdk::i18n::AssetSource& 
                          std::string_view locale) {
   std::string name = ResourceName(locale);
   if (!store.HasFile(name)) {
-    auto content = assets.Read(name);
-    if (!content) throw base::FatalError(content.error().message());
-    if (base::Error err = store.AddFile(name, *content); !err.ok()) {
-      throw base::FatalError(err.message());
+    base::Error err;
+    if (auto lasting = assets.Lasting(name)) {
+      err = store.AddStaticFile(name, *lasting);
+    } else {
+      auto content = assets.Read(name);
+      if (!content) throw base::FatalError(content.error().message());
+      err = store.AddFile(name, std::move(*content));
     }
+    if (!err.ok()) throw base::FatalError(err.message());
   }
   return store.Bind(locale);
 }

@@ -17,6 +17,12 @@ base::Result<std::string> EmbeddedAssets::Read(std::string_view name) const {
   return base::ReadEmbedded(name);
 }
 
+std::optional<std::string_view> EmbeddedAssets::Lasting(std::string_view name) const {
+  const base::EmbeddedFile* file = base::FindEmbedded(name);
+  if (file == nullptr || file->gzipped) return {};
+  return std::string_view(reinterpret_cast<const char*>(file->data), file->size);
+}
+
 std::vector<std::string> MemoryAssets::Names() const {
   std::vector<std::string> names;
   for (const auto& [name, content] : files_) names.push_back(name);

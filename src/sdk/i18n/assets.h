@@ -3,6 +3,7 @@
 // memory (tests, tools). Both name files the same way ("i18n/resources/en_US.all.json").
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ class AssetSource {
   virtual std::vector<std::string> Names() const = 0;
   /// The content of file `name`; fails with "Asset <name> not found" when there is none.
   virtual base::Result<std::string> Read(std::string_view name) const = 0;
+  /// The content of file `name` when the source holds it, as it is, for the whole run (so it
+  /// needs no copy); nothing otherwise.
+  virtual std::optional<std::string_view> Lasting(std::string_view) const { return {}; }
 };
 
 /// The files compiled into the executable.
@@ -26,6 +30,7 @@ class EmbeddedAssets : public AssetSource {
  public:
   std::vector<std::string> Names() const override;
   base::Result<std::string> Read(std::string_view name) const override;
+  std::optional<std::string_view> Lasting(std::string_view name) const override;
 };
 
 /// Files held in memory, by name.

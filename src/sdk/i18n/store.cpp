@@ -1,6 +1,9 @@
 #include "sdk/i18n/store.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,14 +20,36 @@ base::Error Invalid(std::string_view file_name, const std::string& why) {
 
 }  // namespace
 
-base::Error Store::AddFile(std::string_view file_name, std::string_view content) {
-  // Read with the pull reader: translation files are parsed on every start of the plug-in.
+// Plural form names as the files spell them; any other name is kept as read.
+constexpr std::string_view kFormNames[] = {"zero", "one", "two", "few", "many", "other"};
+
+base::Error Store::AddFile(std::string_view file_name, std::string content) {
+  std::list<std::string> owned;
+  std::string_view text = owned.emplace_back(std::move(content));
+  return Add(file_name, text, std::move(owned));
+}
+
+base::Error Store::AddStaticFile(std::string_view file_name, std::string_view content) {
+  return Add(file_name, content, {});
+}
+
+base::Error Store::Add(std::string_view file_name, std::string_view content,
+                       std::list<std::string> owned) {
   json::Reader reader(content);
   auto type = reader.Peek();
   if (!type) return Invalid(file_name, "not valid JSON");
   if (*type != json::Reader::Type::kArray) return Invalid(file_name, "not a JSON array");
-  // Parsed in file order, then moved into the language's entries (a later entry wins).
-  std::vector<std::pair<std::string, Forms>> parsed;
+  // A text that stands in the file as it is is viewed there; one with escapes is resolved
+  // into `scratch` and kept.
+  std::string scratch;
+  auto read_text = [&](std::string_view& out) -> base::Error {
+    auto text = reader.StringView(scratch);
+    if (!text) return text.error();
+    out = text->data() == scratch.data() ? std::string_view(owned.emplace_back(*text)) : *text;
+    return {};
+  };
+  // Parsed in file order, then merged into the language's entries (a later entry wins).
+  Language parsed;
   std::string problem;
   base::Error err = reader.Array([&]() -> base::Error {
     auto item_type = reader.Peek();
@@ -33,19 +58,19 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
       problem = "an entry has no text \"id\"";
       return base::Error::New(problem);
     }
-    std::optional<std::string> id;
-    std::optional<Forms> forms;
+    std::optional<std::string_view> id;
+    bool translated = false;
+    const std::size_t first = parsed.forms.size();
     base::Error e = reader.Object([&](const std::string& key) -> base::Error {
       auto t = reader.Peek();
       if (!t) return t.error();
-      if (key == "id" && *t == json::Reader::Type::kString) {
-        id.emplace();
-        return reader.String(*id);
-      }
+      if (key == "id" && *t == json::Reader::Type::kString) return read_text(id.emplace());
       if (key != "translation") return reader.Skip();
-      forms.emplace();
+      // A repeated translation member replaces the one before.
+      translated = true;
+      parsed.forms.resize(first);
       if (*t == json::Reader::Type::kString) {
-        return reader.String((*forms)["other"]);
+        return read_text(parsed.forms.emplace_back(Form{.name = "other"}).text);
       }
       if (*t != json::Reader::Type::kObject) {
         problem = "translation is neither text nor plural forms";
@@ -58,10 +83,14 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
           problem = "plural form not text";
           return base::Error::New(problem);
         }
-        auto s = reader.String();
-        if (!s) return s.error();
-        (*forms)[form] = std::move(*s);
-        return {};
+        std::string_view name = form;
+        auto known = std::find(std::begin(kFormNames), std::end(kFormNames), name);
+        name = known != std::end(kFormNames) ? *known : owned.emplace_back(form);
+        // A form named twice keeps its last text.
+        auto same = std::find_if(parsed.forms.begin() + static_cast<std::ptrdiff_t>(first),
+                                 parsed.forms.end(), [&](const Form& f) { return f.name == name; });
+        Form& slot = same != parsed.forms.end() ? *same : parsed.forms.emplace_back(Form{name, {}});
+        return read_text(slot.text);
       });
     });
     if (!e.ok()) return e;
@@ -69,26 +98,45 @@ base::Error Store::AddFile(std::string_view file_name, std::string_view content)
       problem = "an entry has no text \"id\"";
       return base::Error::New(problem);
     }
-    if (!forms) {
-      problem = "no translation for \"" + *id + "\"";
+    if (!translated) {
+      problem = "no translation for \"" + std::string(*id) + "\"";
       return base::Error::New(problem);
     }
-    parsed.emplace_back(std::move(*id), std::move(*forms));
+    parsed.entries.push_back(Entry{*id, first, parsed.forms.size() - first});
     return {};
   });
   if (err.ok()) err = reader.End();
   if (!err.ok()) return Invalid(file_name, problem.empty() ? "not valid JSON" : problem);
-  Entries& entries = languages_[TagFromFileName(file_name)];
-  for (auto& [id, forms] : parsed) entries.insert_or_assign(std::move(id), std::move(forms));
+
+  Language& language = languages_[TagFromFileName(file_name)];
+  const std::size_t offset = language.forms.size();
+  language.forms.insert(language.forms.end(), parsed.forms.begin(), parsed.forms.end());
+  for (Entry entry : parsed.entries) {
+    entry.first += offset;
+    language.entries.push_back(entry);
+  }
+  // One entry per identifier: the stable sort keeps the order of addition among equal ones,
+  // and the last added wins.
+  std::vector<Entry>& entries = language.entries;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 < entries.size() && entries[i + 1].id == entries[i].id) continue;
+    entries[kept++] = entries[i];
+  }
+  entries.resize(kept);
+  texts_.splice(texts_.end(), owned);
   files_.emplace(file_name);
   return {};
 }
 
 bool Store::HasFile(std::string_view file_name) const { return files_.contains(file_name); }
 
-const Store::Forms* Store::Find(const Entries& entries, std::string_view id) {
-  auto it = entries.find(id);
-  return it == entries.end() ? nullptr : &it->second;
+const Store::Entry* Store::Find(const Language& language, std::string_view id) {
+  auto it = std::lower_bound(language.entries.begin(), language.entries.end(), id,
+                             [](const Entry& entry, std::string_view key) { return entry.id < key; });
+  return it == language.entries.end() || it->id != id ? nullptr : &*it;
 }
 
 std::string Store::Translate(std::string_view language, std::string_view id,
@@ -98,27 +146,34 @@ std::string Store::Translate(std::string_view language, std::string_view id,
 
 std::string Store::TranslateTag(std::string_view tag, std::string_view id,
                                 const Data& data) const {
-  const Forms* forms = nullptr;
+  const Language* language = nullptr;
+  const Entry* entry = nullptr;
   std::string_view found_in = tag;
   if (auto exact = languages_.find(tag); exact != languages_.end()) {
-    forms = Find(exact->second, id);
+    language = &exact->second;
+    entry = Find(*language, id);
   } else {
     // A function bound to "fr" uses a loaded "fr-fr" file; the first such file in tag order
     // that has the identifier wins.
-    for (const auto& [other, entries] : languages_) {
+    for (const auto& [other, candidate] : languages_) {
       if (!IsMoreSpecific(other, tag)) continue;
-      forms = Find(entries, id);
-      if (forms != nullptr) {
+      entry = Find(candidate, id);
+      if (entry != nullptr) {
+        language = &candidate;
         found_in = other;
         break;
       }
     }
   }
-  if (forms == nullptr) return std::string(id);
-  auto text = forms->find(PluralForm(found_in, data));
-  if (text == forms->end()) text = forms->find("other");
-  if (text == forms->end()) return std::string(id);
-  std::string filled = FillTemplate(text->second, data);
+  if (entry == nullptr) return std::string(id);
+  std::span<const Form> forms(language->forms.data() + entry->first, entry->count);
+  auto named = [&](std::string_view name) {
+    return std::find_if(forms.begin(), forms.end(), [&](const Form& f) { return f.name == name; });
+  };
+  auto text = named(PluralForm(found_in, data));
+  if (text == forms.end()) text = named("other");
+  if (text == forms.end()) return std::string(id);
+  std::string filled = FillTemplate(text->text, data);
   return filled.empty() ? std::string(id) : filled;
 }
 

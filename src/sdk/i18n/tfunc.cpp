@@ -29,12 +29,18 @@ std::string KitFileTag(std::string_view name) {
 
 void LoadKitFile(Store& store, const AssetSource& assets, std::string_view name) {
   if (store.HasFile(name)) return;
-  auto content = assets.Read(name);
-  if (!content) {
-    throw base::FatalError("Could not load asset '" + std::string(name) +
-                           "': " + content.error().message());
+  base::Error err;
+  if (auto lasting = assets.Lasting(name)) {
+    err = store.AddStaticFile(name, *lasting);
+  } else {
+    auto content = assets.Read(name);
+    if (!content) {
+      throw base::FatalError("Could not load asset '" + std::string(name) +
+                             "': " + content.error().message());
+    }
+    err = store.AddFile(name, std::move(*content));
   }
-  if (base::Error err = store.AddFile(name, *content); !err.ok()) {
+  if (!err.ok()) {
     throw base::FatalError("Could not load translations '" + std::string(name) +
                            "': " + err.message());
   }

@@ -58,6 +58,42 @@ TEST_F(StoreTest, BoundFunctionSeesFilesAddedLater) {
   EXPECT_TRUE(store_.HasFile("de_DE.all.json"));
 }
 
+TEST_F(StoreTest, TextsWithEscapesAreResolvedAndKept) {
+  // Each escaped text is resolved in one scratch buffer; the entries must keep their own.
+  ASSERT_TRUE(store_
+                  .AddFile("es_ES.all.json", R"([
+      {"id": "Say \"{{.Word}}\"", "translation": "Di \u00ab{{.Word}}\u00bb"},
+      {"id": "Tab\there", "translation": "Tabulaci\u00f3n\taqu\u00ed"},
+      {"id": "Plain", "translation": {"one": "Uno\n", "other": "Varios\n"}}
+    ])")
+                  .ok());
+  EXPECT_EQ(store_.Translate("es_ES", "Say \"{{.Word}}\"", {{"Word", "hola"}}), "Di «hola»");
+  EXPECT_EQ(store_.Translate("es_ES", "Tab\there", {}), "Tabulación\taquí");
+  EXPECT_EQ(store_.Translate("es_ES", "Plain", {{"Count", "1"}}), "Uno\n");
+  EXPECT_EQ(store_.Translate("es_ES", "Plain", {{"Count", "2"}}), "Varios\n");
+}
+
+TEST_F(StoreTest, LaterEntriesWinWithinAFileAndAcrossFiles) {
+  ASSERT_TRUE(store_
+                  .AddStaticFile("pt_BR.all.json", R"([
+      {"id": "A", "translation": "first"}, {"id": "B", "translation": "b"},
+      {"id": "A", "translation": "second"}
+    ])")
+                  .ok());
+  EXPECT_EQ(store_.Translate("pt_BR", "A", {}), "second");
+  // A second file of the same language (the kit's and the plug-in's) adds to the first.
+  ASSERT_TRUE(store_.AddFile("other/pt_BR.all.json", R"([{"id": "A", "translation": "third"}])")
+                  .ok());
+  EXPECT_EQ(store_.Translate("pt_BR", "A", {}), "third");
+  EXPECT_EQ(store_.Translate("pt_BR", "B", {}), "b");
+  // The content given by value may be gone from the caller: the store holds its own.
+  {
+    std::string content = R"([{"id": "C", "translation": "c"}])";
+    ASSERT_TRUE(store_.AddFile("x/pt_BR.all.json", std::move(content)).ok());
+  }
+  EXPECT_EQ(store_.Translate("pt_BR", "C", {}), "c");
+}
+
 TEST_F(StoreTest, RejectsMalformedFilesWithoutAddingAnything) {
   const char* bad[] = {
       "not json",
