@@ -48,12 +48,14 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type ch) {
 std::streamsize OutputBuffer::xsputn(const char* text, std::streamsize count) {
   if (error_ != 0) return 0;
   const auto n = static_cast<std::size_t>(count);
-  if (n <= static_cast<std::size_t>(epptr() - pptr())) {
+  const bool large_alone = pptr() == pbase() && n >= capacity_ / 4;
+  if (!large_alone && n <= static_cast<std::size_t>(epptr() - pptr())) {
     traits_type::copy(pptr(), text, n);
     pbump(static_cast<int>(n));
     return count;
   }
-  // Larger than the room left: send the buffer and the text straight through.
+  // Larger than the room left: send the buffer and the text straight through. A large text
+  // with nothing pending goes through as well, without being copied first.
   if (!Drain() || !WriteAll(text, n)) return 0;
   return count;
 }

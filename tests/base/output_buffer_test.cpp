@@ -24,9 +24,11 @@ std::string WrittenThroughPipe(const std::string& text, std::size_t capacity) {
   {
     OutputBuffer buffer(fds[1], capacity);
     std::ostream out(&buffer);
-    // Pieces of every size: single characters, small strings and one larger than the buffer.
-    out << text.substr(0, 1) << text.substr(1, 10);
-    out.write(text.data() + 11, static_cast<std::streamsize>(text.size() - 11));
+    // Pieces of every size: a large one with nothing pending, single characters, small
+    // strings and one larger than the buffer.
+    out.write(text.data(), 20000);
+    out << text.substr(20000, 1) << text.substr(20001, 10);
+    out.write(text.data() + 20011, static_cast<std::streamsize>(text.size() - 20011));
     out.flush();
     EXPECT_TRUE(out.good());
     EXPECT_EQ(buffer.error(), 0);

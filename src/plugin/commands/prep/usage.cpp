@@ -24,16 +24,28 @@ std::string formatFlag(const cli::Flag& f) {
 }
 
 void sortFlags(cli::FlagList& flags) {
-  std::stable_sort(flags.begin(), flags.end(),
-                   [](const auto& a, const auto& b) { return a->Names() < b->Names(); });
-  std::stable_sort(flags.begin(), flags.end(), [](const auto& a, const auto& b) {
-    return flag::IsRequired(*a) && !flag::IsRequired(*b);
+  // Grouped flags first, by group; then required ones; then by names; flags equal in all of
+  // these keep their order. Each flag's keys are worked out once, not at every comparison.
+  struct Keyed {
+    std::string group;
+    bool required;
+    std::string names;
+    cli::FlagList::value_type flag;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(flags.size());
+  for (auto& f : flags) {
+    keyed.push_back({flag::GroupOf(*f), flag::IsRequired(*f), f->Names(), std::move(f)});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.group != b.group) {
+      if (a.group.empty() || b.group.empty()) return b.group.empty();
+      return a.group < b.group;
+    }
+    if (a.required != b.required) return a.required;
+    return a.names < b.names;
   });
-  std::stable_sort(flags.begin(), flags.end(), [](const auto& a, const auto& b) {
-    std::string ga = flag::GroupOf(*a), gb = flag::GroupOf(*b);
-    if (ga.empty() || gb.empty()) return !ga.empty() && gb.empty();
-    return ga < gb;
-  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = std::move(keyed[i].flag);
 }
 
 GroupedFlags extractGroupedFlags(const cli::FlagList& sorted) {
