@@ -2,20 +2,34 @@
 # Start-up cost of the host's hot paths: `SendMetadata` (every host start) and `help` under the
 # `catalog` namespace with a fresh update-check cache, against a C++ program that only prints;
 # each with the host in English and in Japanese (the largest translation file).
+#
+#   bench/metadata.sh [--smoke]     (--smoke: each command once, no hyperfine)
+# ZENDEL_BUILD names the build folder to use (default ./build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=build/bench
-mkdir -p "$out"
-g++ -std=c++23 -O2 bench/floor.cpp -o "$out/floor"
+smoke=0
+case "${1:-}" in
+  --smoke) smoke=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
+esac
+build=$(realpath "${ZENDEL_BUILD:-./build}")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# The plug-in is timed as installed: a copy of the executable. The file the linker has just
+# written sits in the page cache in small pieces and takes more page faults on every start than
+# a copy does (about 0.2x of /bin/echo more on the 2-CPU test machine).
+zendel="$out/zendel"
+install -m 755 "$build/zendel" "$zendel"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+home="$out/home"
+mkdir -p "$home"
 export SKYCTL_CONFIG_HOME="$home" SKYCTL_CLI=skyctl SKYCTL_PLUGIN_NAMESPACE=catalog
 # A fresh cache: the update check makes no request.
 mkdir -p "$home/plugins/zendel"
 printf '{"latest-prod-version":"0.7.3","latest-prod-version-checked":"%s"}' \
   "$(date +%Y-%m-%dT%H:%M:%S%:z)" > "$home/plugins/zendel/config.json"
-./build/zendel SendMetadata >/dev/null  # creates the host files once
+"$zendel" SendMetadata >/dev/null  # creates the host files once
 
 # The host's language is switched before each run by copying its configuration into place.
 cfg="$home/config.json"
@@ -25,10 +39,24 @@ grep -q '"Locale": "ja_JP"' "$home/ja.json"
 en="cp $home/en.json $cfg"
 ja="cp $home/ja.json $cfg"
 
-hyperfine -N --warmup 20 --runs 300 --export-markdown "$out/metadata.md" \
+if [ "$smoke" = 1 ]; then
+  for setup in "$en" "$ja"; do
+    $setup
+    metadata=$("$zendel" SendMetadata)
+    help=$("$zendel" help)
+    grep -q '"Name":"zendel"' <<<"$metadata"
+    grep -q 'skyctl catalog' <<<"$help"
+  done
+  echo "metadata smoke run: ok"
+  exit 0
+fi
+
+g++ -std=c++23 -O2 bench/floor.cpp -o "$out/floor"
+mkdir -p "$build/bench"
+hyperfine -N --warmup 20 --runs 300 --export-markdown "$build/bench/metadata.md" \
   --prepare true -n "/bin/echo" "/bin/echo hi" \
   --prepare true -n floor "$out/floor" \
-  --prepare "$en" -n "SendMetadata en_US" "./build/zendel SendMetadata" \
-  --prepare "$ja" -n "SendMetadata ja_JP" "./build/zendel SendMetadata" \
-  --prepare "$en" -n "help en_US" "./build/zendel help" \
-  --prepare "$ja" -n "help ja_JP" "./build/zendel help"
+  --prepare "$en" -n "SendMetadata en_US" "$zendel SendMetadata" \
+  --prepare "$ja" -n "SendMetadata ja_JP" "$zendel SendMetadata" \
+  --prepare "$en" -n "help en_US" "$zendel help" \
+  --prepare "$ja" -n "help ja_JP" "$zendel help"
