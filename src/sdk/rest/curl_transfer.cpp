@@ -91,14 +91,7 @@ base::Result<std::string> CurlTransfer::RedirectTarget() {
     chunk_.clear();
     pending_ = false;
     whole_ = true;
-    if (paused_) {
-      paused_ = false;
-      last_activity_ = Clock::now();
-      if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
-        Fail(lib_->easy_strerror(rc));
-      }
-    }
-    Pump();
+    if (Resume()) Pump();
     if (!error_.ok()) return base::Fail(error_);
     // Should the reply be the answer after all, its body is still handed out.
     chunk_ = std::move(response_.body);
@@ -120,18 +113,23 @@ std::string_view CurlTransfer::Next() {
     if (!chunk_.empty()) return chunk_;
   }
   chunk_.clear();
-  if (paused_) {
-    paused_ = false;
-    // The time spent decoding the last piece is not a stall of the peer.
-    last_activity_ = Clock::now();
-    // libcurl hands over the data it held back from within this call.
-    if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
-      Fail(lib_->easy_strerror(rc));
-      return {};
-    }
-  }
+  if (!Resume()) return {};
   Pump();
   return chunk_;
+}
+
+bool CurlTransfer::Resume() {
+  if (!paused_) return true;
+  paused_ = false;
+  // The time spent on the last piece is not a stall of the peer.
+  last_activity_ = Clock::now();
+  // libcurl hands over the data it held back from within this call, so the callbacks may stop
+  // the transfer here (a body over the size limit, say).
+  if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
+    Fail(StopReason(rc));
+    return false;
+  }
+  return true;
 }
 
 void CurlTransfer::Pump() {
@@ -164,23 +162,25 @@ void CurlTransfer::Fail(std::string reason) {
   added_ = false;
 }
 
-void CurlTransfer::Finish(CURLcode rc) {
-  if (rc != CURLE_OK) {
-    if (callback_failure_[0] != '\0') {
-      return Fail(std::string("cannot read the reply: ") + callback_failure_);
-    }
-    if (too_large_) return Fail("response body too large");
-    if (header_timed_out_) return Fail("timeout awaiting response headers");
-    if (stalled_) {
-      return Fail("transfer stalled: nothing received for " +
-                  std::to_string(limits_.stall_timeout.count()) + " ms");
-    }
-    std::string reason = lib_->easy_strerror(rc);
-    std::string_view detail = base::TrimSpace(error_buffer_);
-    if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
-    if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
-    return Fail(reason);
+std::string CurlTransfer::StopReason(CURLcode rc) const {
+  if (callback_failure_[0] != '\0') {
+    return std::string("cannot read the reply: ") + callback_failure_;
   }
+  if (too_large_) return "response body too large";
+  if (header_timed_out_) return "timeout awaiting response headers";
+  if (stalled_) {
+    return "transfer stalled: nothing received for " +
+           std::to_string(limits_.stall_timeout.count()) + " ms";
+  }
+  std::string reason = lib_->easy_strerror(rc);
+  std::string_view detail = base::TrimSpace(error_buffer_);
+  if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
+  if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
+  return reason;
+}
+
+void CurlTransfer::Finish(CURLcode rc) {
+  if (rc != CURLE_OK) return Fail(StopReason(rc));
   done_ = true;
   // The connection goes back to the cache for the next exchange.
   lib_->multi_remove_handle(multi_, easy_);

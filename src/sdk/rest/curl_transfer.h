@@ -105,6 +105,10 @@ class CurlTransfer : public HttpStream {
   void Pump();
   void Finish(CURLcode rc);
   void Fail(std::string reason);
+  // Why libcurl stopped with `rc`: a limit or a failure the callbacks noted, else its own text.
+  std::string StopReason(CURLcode rc) const;
+  // Lets a paused transfer go on; false when it failed meanwhile.
+  bool Resume();
   void FillHead();
 
   std::unique_lock<std::mutex> lock_;  // first member: released last

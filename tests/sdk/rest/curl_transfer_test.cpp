@@ -120,6 +120,7 @@ TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {
     ScriptedServer::Script script;
     CurlHttpClientOptions options;
     const char* want;  // part of the error text
+    int runs = 1;      // the size limit may be crossed in a callback or while resuming
   };
   CurlHttpClientOptions stall;
   stall.stall_timeout = 1s;
@@ -149,26 +150,28 @@ TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {
            if (!c.Send(size + piece + "\r\n")) break;
          }
        },
-       capped, "response body too large"},
+       capped, "response body too large", 6},
   };
   for (Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedServer server(c.script);
-    CurlHttpClient client(c.options);
-    auto start = Clock::now();
-    auto stream = client.Open(HttpRequest{.url = server.url() + "/"});
-    Drained d;
-    if (stream.has_value()) {
-      EXPECT_EQ((*stream)->Head().status_code, 200);
-      d = Drain(**stream);
-    } else {
-      // A fast server can push past the cap before the first piece is handed out.
-      d.error = stream.error().message();
+    for (int run = 0; run < c.runs; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      ScriptedServer server(c.script);
+      CurlHttpClient client(c.options);
+      auto start = Clock::now();
+      auto stream = client.Open(HttpRequest{.url = server.url() + "/"});
+      Drained d;
+      if (stream.has_value()) {
+        EXPECT_EQ((*stream)->Head().status_code, 200);
+        d = Drain(**stream);
+      } else {
+        // A fast server can push past the cap before the first piece is handed out.
+        d.error = stream.error().message();
+      }
+      EXPECT_LT(Clock::now() - start, 4s);
+      EXPECT_EQ(d.error.rfind("Get \"" + server.url() + "/\": ", 0), 0u) << d.error;
+      EXPECT_NE(d.error.find(c.want), std::string::npos) << d.error;
+      EXPECT_LE(d.body.size(), c.options.max_body_size);
     }
-    EXPECT_LT(Clock::now() - start, 4s);
-    EXPECT_EQ(d.error.rfind("Get \"" + server.url() + "/\": ", 0), 0u) << d.error;
-    EXPECT_NE(d.error.find(c.want), std::string::npos) << d.error;
-    EXPECT_LE(d.body.size(), c.options.max_body_size);
   }
 }
 
