@@ -24,9 +24,7 @@
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
-#include "sdk/i18n/i18n.h"
+#include "plugin/entry.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/ui.h"
@@ -80,9 +78,7 @@ struct Harness {
     home = made != nullptr ? made : "/tmp";
     env = base::MapEnvironment({{"SKYCTL_CONFIG_HOME", home}});
     sdk::terminal::SetColorsEnabled(false);
-    sdk::i18n::Init();
-    plugin::i18n::Init();
-    plugin::errors::Init();
+    plugin::InitTexts();
     plugin::commands::flag::Reload();
     plugin::commands::behavior::SetPluginBehavior(plugin::commands::behavior::kBehavior01);
     plugin::commands::behavior::SetBetaBehavior(plugin::commands::behavior::kBehavior01);

@@ -51,14 +51,11 @@ namespace {
 }
 
 // Start-up of the process and the request. The order matters: the version text first, since
-// every answer carries it; the kit's and the plug-in's English texts, then the error catalogue,
-// which is built from them and so stays in English whatever the host's language; the colour
-// switch, which every coloured text reads; then the request.
+// every answer carries it; the texts; the colour switch, which every coloured text reads; then
+// the request.
 int Start(std::vector<std::string> args, const base::Environment& env) {
   SetVersionText(settings::kPluginVersion);
-  sdk::i18n::Init();
-  i18n::Init();
-  errors::Init();
+  InitTexts();
   sdk::terminal::InitColorSupport(env);
 
   KtPlugin kt(env);
@@ -117,6 +114,12 @@ int CheckOutput(int status, const base::OutputBuffer& out) {
 }  // namespace
 
 void InstallLastResortHandler() { std::set_terminate(OnTerminate); }
+
+void InitTexts() {
+  sdk::i18n::Init();
+  i18n::Init();
+  errors::Init();
+}
 
 int Main(int argc, char** argv, const base::Environment& env) noexcept {
   InstallLastResortHandler();

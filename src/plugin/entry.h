@@ -15,4 +15,9 @@ int Main(int argc, char** argv, const base::Environment& env) noexcept;
 /// and the abnormal-end status, instead of an abort. Main installs it first.
 void InstallLastResortHandler();
 
+/// Loads the texts every command reads, in the order they depend on each other: the kit's and
+/// the plug-in's English texts, then the error catalogue built from them (so it stays in
+/// English whatever the host's language). Start-up, test harnesses and fuzz targets call it.
+void InitTexts();
+
 }  // namespace plugin

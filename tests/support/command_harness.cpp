@@ -6,9 +6,7 @@
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
-#include "plugin/errors/errors.h"
-#include "plugin/i18n/i18n.h"
-#include "sdk/i18n/i18n.h"
+#include "plugin/entry.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 
@@ -84,9 +82,7 @@ CommandTest::CommandTest()
             {"GLOBAL_CATALOG_ENDPOINT", kServiceURL}}) {
   // What the plug-in's start-up sets before a command runs.
   sdk::terminal::SetColorsEnabled(false);
-  sdk::i18n::Init();
-  plugin::i18n::Init();
-  plugin::errors::Init();
+  plugin::InitTexts();
   plugin::commands::flag::Reload();
   plugin::commands::behavior::SetPluginBehavior(plugin::commands::behavior::kBehavior01);
   plugin::commands::behavior::SetBetaBehavior(plugin::commands::behavior::kBehavior01);

@@ -163,7 +163,6 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
   // Only the catalogs that can be part of the result are kept: the matching ones, and any the
   // service sent with offerings of their own.
   std::vector<models::Catalog> kept;
-  bool present = false;
   auto listed = RequestEach<models::Catalog>(
       *this, kCatalogs,
       [&](models::Catalog&& c) {
@@ -171,7 +170,7 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
           kept.push_back(std::move(c));
         }
       },
-      present);
+      nullptr);
   if (!listed) return WrapError(Wrap::kLower, listed.error());
   if (listed->status_code != 200) {
     return base::Error::New("Error response from server. Status code: " +
@@ -198,7 +197,7 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
                 sink.Offering(NarrowOffering(std::move(o), version, label));
               }
             },
-            present, Service::kCatalogManagement, offering_members);
+            nullptr, Service::kCatalogManagement, offering_members);
       }
       // Only the last matching catalog's failure is reported, and a failed request adds none
       // of its offerings.

@@ -91,12 +91,12 @@ base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& 
 /// as it is read, so a large page is never held whole; `each` may run before a failure is
 /// known, so callers show nothing until the request has succeeded. `only`, when set, names the
 /// members of each resource worth reading (see json::Selection); the others stay empty. When
-/// requests are traced the page is read whole first, as the trace shows it. `present` tells
-/// whether the page held a list (an empty one too) rather than null.
+/// requests are traced the page is read whole first, as the trace shows it. `present`, when set,
+/// tells whether the page held a list (an empty one too) rather than null.
 template <class T>
 base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::string& path,
                                                   const std::function<void(T&&)>& each,
-                                                  bool& present,
+                                                  bool* present,
                                                   Service service = Service::kCatalogManagement,
                                                   const json::Selection* only = nullptr) {
   auto get = [&](ResultHolder& holder) {
@@ -111,7 +111,7 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
     if (response) {
       for (T& resource : page.Resources) each(std::move(resource));
     }
-    present = !page.Resources.IsNull();
+    if (present != nullptr) *present = !page.Resources.IsNull();
     return response;
   }
   models::EachPage<T> page;
@@ -119,7 +119,7 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
   page.Resources.only = only;
   RecordHolder<models::EachPage<T>> holder(page);
   auto response = get(holder);
-  present = page.Resources.present;
+  if (present != nullptr) *present = page.Resources.present;
   return response;
 }
 
@@ -131,7 +131,7 @@ base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
                              const json::Selection* only = nullptr) {
   if (!path.error.ok()) return base::Fail(path.error);
   bool present = false;
-  auto response = RequestEach(e, path.text, each, present, service, only);
+  auto response = RequestEach(e, path.text, each, &present, service, only);
   if (auto err = CheckResponse(response, 200, wrap); !err.ok()) return base::Fail(err);
   return present;
 }

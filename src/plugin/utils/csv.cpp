@@ -68,14 +68,6 @@ std::vector<std::string> CSVFields(const models::GCobject& o,
   return row;
 }
 
-base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
-                        const std::set<std::string>& columns, const std::string& path) {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(objects.size());
-  for (const models::GCobject& o : objects) rows.push_back(CSVFields(o, columns));
-  return SaveCSVRowsAt(ui, rows, columns, path);
-}
-
 base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
                           const std::set<std::string>& columns, const std::string& path) {
   // Created or replaced, readable and writable by all before the umask. A symbolic link in its

@@ -21,20 +21,16 @@ inline constexpr char kCSVFileName[] = "results.csv";
 /// when it begins with white space, or when it is exactly "\.".
 std::string CSVRecord(const std::vector<std::string>& fields);
 
-/// Writes the objects to the file at `path` (the commands use kCSVFileName in the working
-/// directory), replacing it: the columns Id, Name, Kind, then Group, Provider and Tags for the
-/// extra columns named in `columns` (other names are ignored), headers translated.
-/// ErrCreatingCSVFile when the file cannot be created, ErrWritingFile when a record cannot be
-/// written; on success says so on the UI.
-base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
-                        const std::set<std::string>& columns, const std::string& path);
-
-/// The fields SaveToCSVAt writes for one object.
+/// The fields of one object in the CSV export: Id, Name, Kind, then Group, Provider and Tags for
+/// the extra columns named in `columns` (other names are ignored).
 std::vector<std::string> CSVFields(const models::GCobject& object,
                                    const std::set<std::string>& columns);
 
-/// As SaveToCSVAt, with each object's fields already taken (CSVFields), so the objects need not
-/// be held.
+/// Writes the rows (CSVFields of each object, taken as the objects arrive so they need not be
+/// held) to the file at `path` (the commands use kCSVFileName in the working directory),
+/// replacing it, under translated headers for the same `columns`. ErrCreatingCSVFile when the
+/// file cannot be created, ErrWritingFile when a record cannot be written; on success says so
+/// on the UI.
 base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
                           const std::set<std::string>& columns, const std::string& path);
 

@@ -14,6 +14,14 @@
 namespace plugin::utils {
 namespace {
 
+// The export as the search command makes it: each object's fields, then the file.
+base::Error SaveToCSVAt(sdk::terminal::UI& ui, const std::vector<models::GCobject>& objects,
+                        const std::set<std::string>& columns, const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  for (const models::GCobject& o : objects) rows.push_back(CSVFields(o, columns));
+  return SaveCSVRowsAt(ui, rows, columns, path);
+}
+
 TEST(CSVTest, QuotingAsGoWritesIt) {
   struct Case {
     std::string field;
