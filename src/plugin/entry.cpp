@@ -51,12 +51,20 @@ namespace {
 }
 
 // Start-up of the process and the request. The order matters: the version text first, since
-// every answer carries it; the texts; the colour switch, which every coloured text reads; then
-// the request.
-int Start(std::vector<std::string> args, const base::Environment& env) {
+// every answer carries it; the colour switch, which every coloured text reads; a prepared
+// metadata answer, which needs nothing else; the texts; then the request.
+int Start(std::vector<std::string> args, const base::Environment& env,
+          std::span<const PreparedMetadata> prepared) {
   SetVersionText(settings::kPluginVersion);
-  InitTexts();
   sdk::terminal::InitColorSupport(env);
+  if (args.size() == 2 && args[1] == "SendMetadata") {
+    if (auto answer = PreparedAnswer(prepared, env)) {
+      std::cout << *answer;
+      std::cout.flush();
+      return ExitStatusOf({});
+    }
+  }
+  InitTexts();
 
   KtPlugin kt(env);
   if (args.size() >= 2 && args[1] == "metadata") {
@@ -121,14 +129,15 @@ void InitTexts() {
   errors::Init();
 }
 
-int Main(int argc, char** argv, const base::Environment& env) noexcept {
+int Main(int argc, char** argv, const base::Environment& env,
+         std::span<const PreparedMetadata> prepared) noexcept {
   InstallLastResortHandler();
   EnsureStandardStreams();
   base::OutputBuffer out(STDOUT_FILENO);
   std::streambuf* const previous = std::cout.rdbuf(&out);
   int status;
   try {
-    status = Start(std::vector<std::string>(argv, argv + argc), env);
+    status = Start(std::vector<std::string>(argv, argv + argc), env, prepared);
   } catch (const std::exception& e) {
     status = ExitStatusOf(AbnormalEnd(e.what()));
   } catch (...) {

@@ -4,24 +4,24 @@
 
 namespace sdk::configuration {
 
-using D = CFConfigData;
+using CFData = CFConfigData;
 
-std::string cfConfigWrapper::Text(std::string D::*field) const {
-  return cf_.Read([&](const D& d) { return d.*field; });
+std::string cfConfigWrapper::Text(std::string CFData::*field) const {
+  return cf_.Read([&](const CFData& d) { return d.*field; });
 }
 
-void cfConfigWrapper::SetText(std::string D::*field, const std::string& value) {
-  cf_.Write([&](D& d) { d.*field = value; });
+void cfConfigWrapper::SetText(std::string CFData::*field, const std::string& value) {
+  cf_.Write([&](CFData& d) { d.*field = value; });
 }
 
-std::string cfConfigWrapper::APIEndpoint() const { return Text(&D::Target); }
-std::string cfConfigWrapper::APIVersion() const { return Text(&D::APIVersion); }
+std::string cfConfigWrapper::APIEndpoint() const { return Text(&CFData::Target); }
+std::string cfConfigWrapper::APIVersion() const { return Text(&CFData::APIVersion); }
 std::string cfConfigWrapper::AuthenticationEndpoint() const {
-  return Text(&D::AuthorizationEndpoint);
+  return Text(&CFData::AuthorizationEndpoint);
 }
 
 void cfConfigWrapper::ClearSession() {
-  cf_.Write([](D& d) {
+  cf_.Write([](CFData& d) {
     d.AccessToken.clear();
     d.RefreshToken.clear();
     d.OrganizationFields = OrganizationFields{};
@@ -30,82 +30,92 @@ void cfConfigWrapper::ClearSession() {
 }
 
 OrganizationFields cfConfigWrapper::CurrentOrganization() const {
-  return cf_.Read([](const D& d) { return d.OrganizationFields; });
+  return cf_.Read([](const CFData& d) { return d.OrganizationFields; });
 }
 
 SpaceFields cfConfigWrapper::CurrentSpace() const {
-  return cf_.Read([](const D& d) { return d.SpaceFields; });
+  return cf_.Read([](const CFData& d) { return d.SpaceFields; });
 }
 
-std::string cfConfigWrapper::DopplerEndpoint() const { return Text(&D::DopplerEndpoint); }
+std::string cfConfigWrapper::DopplerEndpoint() const { return Text(&CFData::DopplerEndpoint); }
 
 bool cfConfigWrapper::HasAPIEndpoint() const {
-  return cf_.Read([](const D& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
+  return cf_.Read([](const CFData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
 }
 
 bool cfConfigWrapper::HasTargetedOrganization() const {
-  return cf_.Read([](const D& d) {
+  return cf_.Read([](const CFData& d) {
     return !d.OrganizationFields.GUID.empty() && !d.OrganizationFields.Name.empty();
   });
 }
 
 bool cfConfigWrapper::HasTargetedSpace() const {
   return cf_.Read(
-      [](const D& d) { return !d.SpaceFields.GUID.empty() && !d.SpaceFields.Name.empty(); });
+      [](const CFData& d) { return !d.SpaceFields.GUID.empty() && !d.SpaceFields.Name.empty(); });
 }
 
-bool cfConfigWrapper::IsLoggedIn() const { return !Text(&D::AccessToken).empty(); }
-std::string cfConfigWrapper::LoggregatorEndpoint() const { return Text(&D::LoggregatorEndpoint); }
-std::string cfConfigWrapper::MinCFCLIVersion() const { return Text(&D::MinCLIVersion); }
+bool cfConfigWrapper::IsLoggedIn() const { return !Text(&CFData::AccessToken).empty(); }
+std::string cfConfigWrapper::LoggregatorEndpoint() const {
+  return Text(&CFData::LoggregatorEndpoint);
+}
+std::string cfConfigWrapper::MinCFCLIVersion() const { return Text(&CFData::MinCLIVersion); }
 std::string cfConfigWrapper::MinRecommendedCFCLIVersion() const {
-  return Text(&D::MinRecommendedCLIVersion);
+  return Text(&CFData::MinRecommendedCLIVersion);
 }
-std::string cfConfigWrapper::RoutingAPIEndpoint() const { return Text(&D::RoutingAPIEndpoint); }
-std::string cfConfigWrapper::SSHOAuthClient() const { return Text(&D::SSHOAuthClient); }
+std::string cfConfigWrapper::RoutingAPIEndpoint() const {
+  return Text(&CFData::RoutingAPIEndpoint);
+}
+std::string cfConfigWrapper::SSHOAuthClient() const { return Text(&CFData::SSHOAuthClient); }
 
-void cfConfigWrapper::SetAPIEndpoint(const std::string& v) { SetText(&D::Target, v); }
-void cfConfigWrapper::SetAPIVersion(const std::string& v) { SetText(&D::APIVersion, v); }
+void cfConfigWrapper::SetAPIEndpoint(const std::string& v) { SetText(&CFData::Target, v); }
+void cfConfigWrapper::SetAPIVersion(const std::string& v) { SetText(&CFData::APIVersion, v); }
 void cfConfigWrapper::SetAuthenticationEndpoint(const std::string& v) {
-  SetText(&D::AuthorizationEndpoint, v);
+  SetText(&CFData::AuthorizationEndpoint, v);
 }
-void cfConfigWrapper::SetDopplerEndpoint(const std::string& v) { SetText(&D::DopplerEndpoint, v); }
+void cfConfigWrapper::SetDopplerEndpoint(const std::string& v) {
+  SetText(&CFData::DopplerEndpoint, v);
+}
 void cfConfigWrapper::SetLoggregatorEndpoint(const std::string& v) {
-  SetText(&D::LoggregatorEndpoint, v);
+  SetText(&CFData::LoggregatorEndpoint, v);
 }
-void cfConfigWrapper::SetMinCFCLIVersion(const std::string& v) { SetText(&D::MinCLIVersion, v); }
+void cfConfigWrapper::SetMinCFCLIVersion(const std::string& v) {
+  SetText(&CFData::MinCLIVersion, v);
+}
 void cfConfigWrapper::SetMinRecommendedCFCLIVersion(const std::string& v) {
-  SetText(&D::MinRecommendedCLIVersion, v);
+  SetText(&CFData::MinRecommendedCLIVersion, v);
 }
 
 void cfConfigWrapper::SetOrganization(const OrganizationFields& org) {
-  cf_.Write([&](D& d) { d.OrganizationFields = org; });
+  cf_.Write([&](CFData& d) { d.OrganizationFields = org; });
 }
 
 void cfConfigWrapper::SetRoutingAPIEndpoint(const std::string& v) {
-  SetText(&D::RoutingAPIEndpoint, v);
+  SetText(&CFData::RoutingAPIEndpoint, v);
 }
-void cfConfigWrapper::SetSSHOAuthClient(const std::string& v) { SetText(&D::SSHOAuthClient, v); }
+void cfConfigWrapper::SetSSHOAuthClient(const std::string& v) {
+  SetText(&CFData::SSHOAuthClient, v);
+}
 
 void cfConfigWrapper::SetSpace(const SpaceFields& space) {
-  cf_.Write([&](D& d) { d.SpaceFields = space; });
+  cf_.Write([&](CFData& d) { d.SpaceFields = space; });
 }
 
-void cfConfigWrapper::SetUAAEndpoint(const std::string& v) { SetText(&D::UaaEndpoint, v); }
+void cfConfigWrapper::SetUAAEndpoint(const std::string& v) { SetText(&CFData::UaaEndpoint, v); }
 
 void cfConfigWrapper::SetUAARefreshToken(const std::string& token) {
-  cf_.WriteRaw(&D::RefreshToken, "RefreshToken", token);
+  cf_.WriteRaw(&CFData::RefreshToken, "RefreshToken", token);
 }
 
 void cfConfigWrapper::SetUAAToken(const std::string& token) {
-  cf_.WriteRaw(&D::AccessToken, "AccessToken", token);
+  cf_.WriteRaw(&CFData::AccessToken, "AccessToken", token);
 }
 
-std::string cfConfigWrapper::UAAEndpoint() const { return Text(&D::UaaEndpoint); }
-std::string cfConfigWrapper::UAARefreshToken() const { return Text(&D::RefreshToken); }
-std::string cfConfigWrapper::UAAToken() const { return Text(&D::AccessToken); }
+std::string cfConfigWrapper::UAAEndpoint() const { return Text(&CFData::UaaEndpoint); }
+std::string cfConfigWrapper::UAARefreshToken() const { return Text(&CFData::RefreshToken); }
+std::string cfConfigWrapper::UAAToken() const { return Text(&CFData::AccessToken); }
 
 void cfConfigWrapper::UnsetAPI() {
-  cf_.Write([](D& d) {
+  cf_.Write([](CFData& d) {
     d.APIVersion.clear();
     d.Target.clear();
     d.AuthorizationEndpoint.clear();

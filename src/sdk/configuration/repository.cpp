@@ -10,7 +10,7 @@
 namespace sdk::configuration {
 namespace {
 
-using D = NBConfigData;
+using NBData = NBConfigData;
 
 }  // namespace
 
@@ -18,22 +18,22 @@ repository::repository(std::unique_ptr<nbConfig> nb, std::unique_ptr<cfConfig> c
     : nb_(std::move(nb)), cf_(std::move(cf)), cf_view_(*cf_, *nb_) {}
 
 template <class T>
-T repository::Get(T D::*field) const {
-  return nb_->Read([&](const D& d) { return d.*field; });
+T repository::Get(T NBData::*field) const {
+  return nb_->Read([&](const NBData& d) { return d.*field; });
 }
 
 template <class T>
-void repository::Set(T D::*field, T value) {
-  nb_->Write([&](D& d) { d.*field = std::move(value); });
+void repository::Set(T NBData::*field, T value) {
+  nb_->Write([&](NBData& d) { d.*field = std::move(value); });
 }
 
-std::string repository::APIEndpoint() const { return Get(&D::APIEndpoint); }
-std::string repository::VentraEnvID() const { return Get(&D::VentraEnvID); }
-std::string repository::CLIInfoEndpoint() const { return Get(&D::CLIInfoEndpoint); }
-bool repository::CheckCLIVersionDisabled() const { return Get(&D::CheckCLIVersionDisabled); }
+std::string repository::APIEndpoint() const { return Get(&NBData::APIEndpoint); }
+std::string repository::VentraEnvID() const { return Get(&NBData::VentraEnvID); }
+std::string repository::CLIInfoEndpoint() const { return Get(&NBData::CLIInfoEndpoint); }
+bool repository::CheckCLIVersionDisabled() const { return Get(&NBData::CheckCLIVersionDisabled); }
 
 void repository::ClearSession() {
-  nb_->Write([](D& d) {
+  nb_->Write([](NBData& d) {
     d.IAMToken.clear();
     d.IAMRefreshToken.clear();
     d.Account = Account{};
@@ -42,34 +42,38 @@ void repository::ClearSession() {
   cf_view_.ClearSession();
 }
 
-std::string repository::CloudName() const { return Get(&D::CloudName); }
-std::string repository::CloudType() const { return Get(&D::CloudType); }
-std::string repository::ColorEnabled() const { return Get(&D::ColorEnabled); }
-std::string repository::ConsoleEndpoint() const { return Get(&D::ConsoleEndpoint); }
-Account repository::CurrentAccount() const { return Get(&D::Account); }
+std::string repository::CloudName() const { return Get(&NBData::CloudName); }
+std::string repository::CloudType() const { return Get(&NBData::CloudType); }
+std::string repository::ColorEnabled() const { return Get(&NBData::ColorEnabled); }
+std::string repository::ConsoleEndpoint() const { return Get(&NBData::ConsoleEndpoint); }
+Account repository::CurrentAccount() const { return Get(&NBData::Account); }
 
 Region repository::CurrentRegion() const {
-  return nb_->Read([](const D& d) { return Region{d.RegionID, d.Region}; });
+  return nb_->Read([](const NBData& d) { return Region{d.RegionID, d.Region}; });
 }
 
-ResourceGroup repository::CurrentResourceGroup() const { return Get(&D::ResourceGroup); }
-int64_t repository::HTTPTimeout() const { return Get(&D::HTTPTimeout); }
+ResourceGroup repository::CurrentResourceGroup() const { return Get(&NBData::ResourceGroup); }
+int64_t repository::HTTPTimeout() const { return Get(&NBData::HTTPTimeout); }
 bool repository::HasAPIEndpoint() const { return !APIEndpoint().empty(); }
 bool repository::HasTargetedAccount() const { return !CurrentAccount().GUID.empty(); }
 bool repository::HasTargetedCF() const { return cf_view_.HasAPIEndpoint(); }
-bool repository::HasTargetedVentra() const { return HasTargetedCF() && Get(&D::VentraTargeted); }
-bool repository::HasTargetedPublicCF() const { return HasTargetedCF() && !Get(&D::VentraTargeted); }
-bool repository::HasTargetedRegion() const { return !Get(&D::Region).empty(); }
+bool repository::HasTargetedVentra() const {
+  return HasTargetedCF() && Get(&NBData::VentraTargeted);
+}
+bool repository::HasTargetedPublicCF() const {
+  return HasTargetedCF() && !Get(&NBData::VentraTargeted);
+}
+bool repository::HasTargetedRegion() const { return !Get(&NBData::Region).empty(); }
 
 bool repository::HasTargetedResourceGroup() const {
   ResourceGroup group = CurrentResourceGroup();
   return !group.GUID.empty() && !group.Name.empty();
 }
 
-std::string repository::IAMEndpoint() const { return Get(&D::IAMEndpoint); }
+std::string repository::IAMEndpoint() const { return Get(&NBData::IAMEndpoint); }
 std::string repository::IAMID() const { return NewIAMTokenInfo(IAMToken()).IAMID; }
-std::string repository::IAMRefreshToken() const { return Get(&D::IAMRefreshToken); }
-std::string repository::IAMToken() const { return Get(&D::IAMToken); }
+std::string repository::IAMRefreshToken() const { return Get(&NBData::IAMRefreshToken); }
+std::string repository::IAMToken() const { return Get(&NBData::IAMToken); }
 std::string repository::QASAccountID() const {
   return NewIAMTokenInfo(IAMToken()).Accounts.QASAccountID;
 }
@@ -81,12 +85,12 @@ bool repository::IsLoggedInWithServiceID() const {
   return !token.empty() && NewIAMTokenInfo(token).SubjectType == "ServiceId";
 }
 
-bool repository::IsSSLDisabled() const { return Get(&D::SSLDisabled); }
-std::string repository::Locale() const { return Get(&D::Locale); }
+bool repository::IsSSLDisabled() const { return Get(&NBData::SSLDisabled); }
+std::string repository::Locale() const { return Get(&NBData::Locale); }
 
 std::optional<PluginRepo> repository::PluginRepo(const std::string& name) const {
   const std::string wanted = base::AsciiLower(name);
-  return nb_->Read([&](const D& d) -> std::optional<configuration::PluginRepo> {
+  return nb_->Read([&](const NBData& d) -> std::optional<configuration::PluginRepo> {
     for (const auto& repo : d.PluginRepos) {
       if (base::AsciiLower(repo.Name) == wanted) return repo;
     }
@@ -95,83 +99,83 @@ std::optional<PluginRepo> repository::PluginRepo(const std::string& name) const 
 }
 
 std::vector<PluginRepo> repository::PluginRepos() const {
-  return nb_->Read([](const D& d) {
+  return nb_->Read([](const NBData& d) {
     return std::vector<configuration::PluginRepo>(d.PluginRepos.begin(), d.PluginRepos.end());
   });
 }
 
-std::string repository::SDKVersion() const { return Get(&D::SDKVersion); }
-void repository::SetAPIEndpoint(const std::string& v) { Set(&D::APIEndpoint, v); }
-void repository::SetAccount(const Account& v) { Set(&D::Account, v); }
-void repository::SetVentraEnvID(const std::string& v) { Set(&D::VentraEnvID, v); }
-void repository::SetVentraTargeted(bool v) { Set(&D::VentraTargeted, v); }
-void repository::SetCLIInfoEndpoint(const std::string& v) { Set(&D::CLIInfoEndpoint, v); }
-void repository::SetCheckCLIVersionDisabled(bool v) { Set(&D::CheckCLIVersionDisabled, v); }
-void repository::SetCloudName(const std::string& v) { Set(&D::CloudName, v); }
-void repository::SetCloudType(const std::string& v) { Set(&D::CloudType, v); }
+std::string repository::SDKVersion() const { return Get(&NBData::SDKVersion); }
+void repository::SetAPIEndpoint(const std::string& v) { Set(&NBData::APIEndpoint, v); }
+void repository::SetAccount(const Account& v) { Set(&NBData::Account, v); }
+void repository::SetVentraEnvID(const std::string& v) { Set(&NBData::VentraEnvID, v); }
+void repository::SetVentraTargeted(bool v) { Set(&NBData::VentraTargeted, v); }
+void repository::SetCLIInfoEndpoint(const std::string& v) { Set(&NBData::CLIInfoEndpoint, v); }
+void repository::SetCheckCLIVersionDisabled(bool v) { Set(&NBData::CheckCLIVersionDisabled, v); }
+void repository::SetCloudName(const std::string& v) { Set(&NBData::CloudName, v); }
+void repository::SetCloudType(const std::string& v) { Set(&NBData::CloudType, v); }
 
 void repository::SetColorEnabled(const std::string& v) {
-  Set(&D::ColorEnabled, v);
+  Set(&NBData::ColorEnabled, v);
   cf_->Write([&](CFConfigData& d) { d.ColorEnabled = v; });
 }
 
-void repository::SetConsoleEndpoint(const std::string& v) { Set(&D::ConsoleEndpoint, v); }
-void repository::SetHTTPTimeout(int64_t v) { Set(&D::HTTPTimeout, v); }
-void repository::SetIAMEndpoint(const std::string& v) { Set(&D::IAMEndpoint, v); }
+void repository::SetConsoleEndpoint(const std::string& v) { Set(&NBData::ConsoleEndpoint, v); }
+void repository::SetHTTPTimeout(int64_t v) { Set(&NBData::HTTPTimeout, v); }
+void repository::SetIAMEndpoint(const std::string& v) { Set(&NBData::IAMEndpoint, v); }
 
 void repository::SetIAMRefreshToken(const std::string& token) {
-  nb_->WriteRaw(&D::IAMRefreshToken, "IAMRefreshToken", token);
+  nb_->WriteRaw(&NBData::IAMRefreshToken, "IAMRefreshToken", token);
 }
 
 void repository::SetIAMToken(const std::string& token) {
-  nb_->WriteRaw(&D::IAMToken, "IAMToken", token);
+  nb_->WriteRaw(&NBData::IAMToken, "IAMToken", token);
 }
 
 void repository::SetLocale(const std::string& v) {
-  Set(&D::Locale, v);
+  Set(&NBData::Locale, v);
   cf_->Write([&](CFConfigData& d) { d.Locale = v; });
 }
 
 void repository::SetPluginRepo(const configuration::PluginRepo& repo) {
-  nb_->Write([&](D& d) {
+  nb_->Write([&](NBData& d) {
     d.PluginRepos.push_back(repo);
     d.PluginRepos.SetPresent();
   });
 }
 
 void repository::SetRegion(const Region& region) {
-  nb_->Write([&](D& d) {
+  nb_->Write([&](NBData& d) {
     d.Region = region.Name;
     d.RegionID = region.MCCPID;
   });
 }
 
-void repository::SetResourceGroup(const ResourceGroup& v) { Set(&D::ResourceGroup, v); }
+void repository::SetResourceGroup(const ResourceGroup& v) { Set(&NBData::ResourceGroup, v); }
 
 void repository::SetSSLDisabled(bool v) {
-  Set(&D::SSLDisabled, v);
+  Set(&NBData::SSLDisabled, v);
   cf_->Write([&](CFConfigData& d) { d.SSLDisabled = v; });
 }
 
 void repository::SetTrace(const std::string& v) {
-  Set(&D::Trace, v);
+  Set(&NBData::Trace, v);
   cf_->Write([&](CFConfigData& d) { d.Trace = v; });
 }
 
 void repository::SetUpdateCheckInterval(std::chrono::nanoseconds v) {
-  Set(&D::UpdateCheckInterval, static_cast<int64_t>(v.count()));
+  Set(&NBData::UpdateCheckInterval, static_cast<int64_t>(v.count()));
 }
 void repository::SetUpdateNotificationInterval(std::chrono::nanoseconds v) {
-  Set(&D::UpdateNotificationInterval, static_cast<int64_t>(v.count()));
+  Set(&NBData::UpdateNotificationInterval, static_cast<int64_t>(v.count()));
 }
 void repository::SetUpdateRetryCheckInterval(std::chrono::nanoseconds v) {
-  Set(&D::UpdateRetryCheckInterval, static_cast<int64_t>(v.count()));
+  Set(&NBData::UpdateRetryCheckInterval, static_cast<int64_t>(v.count()));
 }
-void repository::SetUsageStatsDisabled(bool v) { Set(&D::UsageStatsDisabled, v); }
-std::string repository::Trace() const { return Get(&D::Trace); }
+void repository::SetUsageStatsDisabled(bool v) { Set(&NBData::UsageStatsDisabled, v); }
+std::string repository::Trace() const { return Get(&NBData::Trace); }
 
 void repository::UnsetAPI() {
-  nb_->Write([](D& d) {
+  nb_->Write([](NBData& d) {
     d.APIEndpoint.clear();
     d.Region.clear();
     d.RegionID.clear();
@@ -187,7 +191,7 @@ void repository::UnsetAPI() {
 
 void repository::UnsetPluginRepo(const std::string& name) {
   const std::string wanted = base::AsciiLower(name);
-  nb_->Write([&](D& d) {
+  nb_->Write([&](NBData& d) {
     auto it = std::find_if(
         d.PluginRepos.begin(), d.PluginRepos.end(),
         [&](const configuration::PluginRepo& r) { return base::AsciiLower(r.Name) == wanted; });
@@ -196,15 +200,15 @@ void repository::UnsetPluginRepo(const std::string& name) {
 }
 
 std::chrono::nanoseconds repository::UpdateCheckInterval() const {
-  return std::chrono::nanoseconds(Get(&D::UpdateCheckInterval));
+  return std::chrono::nanoseconds(Get(&NBData::UpdateCheckInterval));
 }
 std::chrono::nanoseconds repository::UpdateNotificationInterval() const {
-  return std::chrono::nanoseconds(Get(&D::UpdateNotificationInterval));
+  return std::chrono::nanoseconds(Get(&NBData::UpdateNotificationInterval));
 }
 std::chrono::nanoseconds repository::UpdateRetryCheckInterval() const {
-  return std::chrono::nanoseconds(Get(&D::UpdateRetryCheckInterval));
+  return std::chrono::nanoseconds(Get(&NBData::UpdateRetryCheckInterval));
 }
-bool repository::UsageStatsDisabled() const { return Get(&D::UsageStatsDisabled); }
+bool repository::UsageStatsDisabled() const { return Get(&NBData::UsageStatsDisabled); }
 
 std::string repository::UserDisplayText() const {
   IAMTokenInfo info = NewIAMTokenInfo(IAMToken());

@@ -13,12 +13,13 @@
 namespace sdk::plugin {
 namespace {
 
-using nlohmann::json;
+// Not `json`: that is the project's JSON namespace, which unity batches make visible here.
+using Json = nlohmann::json;
 
 // The store's data map as a persistor sees it: a JSON object, merged into on loading.
 class MapData : public configuration::DataInterface {
  public:
-  explicit MapData(json& map) : map_(map) {}
+  explicit MapData(Json& map) : map_(map) {}
   base::Result<std::string> Marshal() const override { return configuration::MarshalRaw(map_); }
   base::Error Unmarshal(std::string_view bytes) override {
     auto decoded = configuration::ParseRawObject(bytes);
@@ -28,31 +29,31 @@ class MapData : public configuration::DataInterface {
   }
 
  private:
-  json& map_;
+  Json& map_;
 };
 
 // The type name a stored value is reported with in type errors.
-std::string TypeName(const json& v) {
+std::string TypeName(const Json& v) {
   switch (v.type()) {
-    case json::value_t::string:
+    case Json::value_t::string:
       return "string";
-    case json::value_t::boolean:
+    case Json::value_t::boolean:
       return "bool";
-    case json::value_t::number_float:
+    case Json::value_t::number_float:
       return "float64";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
       return "int";
-    case json::value_t::array:
+    case Json::value_t::array:
       return "[]interface {}";
-    case json::value_t::object:
+    case Json::value_t::object:
       return "map[string]interface {}";
     default:
       return "<nil>";
   }
 }
 
-std::optional<bool> ToBool(const json& v) {
+std::optional<bool> ToBool(const Json& v) {
   if (v.is_boolean()) return v.get<bool>();
   if (!v.is_string()) return std::nullopt;
   const auto& s = v.get_ref<const std::string&>();
@@ -69,7 +70,7 @@ std::optional<double> ParseFloat(std::string_view s) {
   return base::ParseDouble(s);
 }
 
-std::optional<double> ToFloat(const json& v) {
+std::optional<double> ToFloat(const Json& v) {
   if (v.is_number()) return v.get<double>();
   if (v.is_string()) return ParseFloat(v.get_ref<const std::string&>());
   return std::nullopt;
@@ -109,7 +110,7 @@ std::optional<int32_t> ParseInt(std::string_view s) {
   return static_cast<int32_t>(value);
 }
 
-std::optional<int32_t> ToInt(const json& v) {
+std::optional<int32_t> ToInt(const Json& v) {
   if (v.is_number_unsigned()) {
     auto u = v.get<uint64_t>();
     if (u > static_cast<uint64_t>(kIntMax)) return std::nullopt;
@@ -138,7 +139,7 @@ std::string PlainDecimal(double d) {
   return std::string(buf, r.ptr);
 }
 
-std::optional<std::string> ToText(const json& v) {
+std::optional<std::string> ToText(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
@@ -149,7 +150,7 @@ std::optional<std::string> ToText(const json& v) {
 
 // Converts every element of a list with `convert`; nullopt when one does not convert.
 template <class T, class F>
-std::optional<std::vector<T>> ToList(const json& v, F convert) {
+std::optional<std::vector<T>> ToList(const Json& v, F convert) {
   if (!v.is_array()) return std::nullopt;
   std::vector<T> out;
   for (const auto& e : v) {
@@ -163,7 +164,7 @@ std::optional<std::vector<T>> ToList(const json& v, F convert) {
 // The typed-getter pattern: absent gives the default; a value that does not convert gives the
 // default and a type error.
 template <class T, class F>
-Typed<T> Convert(const std::optional<json>& v, const std::string& key, T def, const char* expected,
+Typed<T> Convert(const std::optional<Json>& v, const std::string& key, T def, const char* expected,
                  F convert) {
   if (!v) return {std::move(def), {}};
   std::optional<T> out = convert(*v);
@@ -204,7 +205,7 @@ base::Error pluginConfig::Erase(const std::string& key) {
 
 bool pluginConfig::Exists(const std::string& key) const { return Get(key).has_value(); }
 
-std::optional<json> pluginConfig::Get(const std::string& key) const {
+std::optional<Json> pluginConfig::Get(const std::string& key) const {
   std::shared_lock lock(mu_);
   LoadOnce();
   auto it = data_.find(key);
@@ -226,7 +227,7 @@ Typed<double> pluginConfig::GetFloat(const std::string& key) const {
 
 Typed<std::vector<double>> pluginConfig::GetFloatSlice(const std::string& key) const {
   return Convert(Get(key), key, std::vector<double>{}, "[]float64",
-                 [](const json& v) { return ToList<double>(v, ToFloat); });
+                 [](const Json& v) { return ToList<double>(v, ToFloat); });
 }
 
 Typed<double> pluginConfig::GetFloatWithDefault(const std::string& key, double def) const {
@@ -239,7 +240,7 @@ Typed<int32_t> pluginConfig::GetInt(const std::string& key) const {
 
 Typed<std::vector<int32_t>> pluginConfig::GetIntSlice(const std::string& key) const {
   return Convert(Get(key), key, std::vector<int32_t>{}, "[]int",
-                 [](const json& v) { return ToList<int32_t>(v, ToInt); });
+                 [](const Json& v) { return ToList<int32_t>(v, ToInt); });
 }
 
 Typed<int32_t> pluginConfig::GetIntWithDefault(const std::string& key, int32_t def) const {
@@ -250,10 +251,10 @@ Typed<std::string> pluginConfig::GetString(const std::string& key) const {
   return GetStringWithDefault(key, "");
 }
 
-Typed<std::map<std::string, json>> pluginConfig::GetStringMap(const std::string& key) const {
-  using Map = std::map<std::string, json>;
+Typed<std::map<std::string, Json>> pluginConfig::GetStringMap(const std::string& key) const {
+  using Map = std::map<std::string, Json>;
   return Convert(Get(key), key, Map{}, "map[string]interface{}",
-                 [](const json& v) -> std::optional<Map> {
+                 [](const Json& v) -> std::optional<Map> {
                    if (!v.is_object()) return std::nullopt;
                    return v.get<Map>();
                  });
@@ -263,7 +264,7 @@ Typed<std::map<std::string, std::string>> pluginConfig::GetStringMapString(
     const std::string& key) const {
   using Map = std::map<std::string, std::string>;
   return Convert(Get(key), key, Map{}, "map[string]string",
-                 [](const json& v) -> std::optional<Map> {
+                 [](const Json& v) -> std::optional<Map> {
                    if (!v.is_object()) return std::nullopt;
                    Map out;
                    for (const auto& [k, e] : v.items()) {
@@ -277,7 +278,7 @@ Typed<std::map<std::string, std::string>> pluginConfig::GetStringMapString(
 
 Typed<std::vector<std::string>> pluginConfig::GetStringSlice(const std::string& key) const {
   return Convert(Get(key), key, std::vector<std::string>{}, "[]string",
-                 [](const json& v) { return ToList<std::string>(v, ToText); });
+                 [](const Json& v) { return ToList<std::string>(v, ToText); });
 }
 
 Typed<std::string> pluginConfig::GetStringWithDefault(const std::string& key,
@@ -285,12 +286,12 @@ Typed<std::string> pluginConfig::GetStringWithDefault(const std::string& key,
   return Convert(Get(key), key, def, "string", ToText);
 }
 
-json pluginConfig::GetWithDefault(const std::string& key, const json& def) const {
+Json pluginConfig::GetWithDefault(const std::string& key, const Json& def) const {
   auto v = Get(key);
   return v ? std::move(*v) : def;
 }
 
-base::Error pluginConfig::Set(const std::string& key, const json& value) {
+base::Error pluginConfig::Set(const std::string& key, const Json& value) {
   std::unique_lock lock(mu_);
   LoadOnce();
   data_[key] = value;
