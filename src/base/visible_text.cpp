@@ -36,10 +36,6 @@ bool IsC1At(std::string_view text, std::size_t i) {
          static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
-}  // namespace
-
-namespace {
-
 // The first byte that VisibleText has to look at more closely; text.size() when none.
 std::size_t FirstSuspect(std::string_view text) {
   std::size_t first = 0;

@@ -47,6 +47,12 @@ Selection::Selection(std::initializer_list<std::string_view> paths) {
   for (std::string_view path : paths) Add(path);
 }
 
+Selection Selection::With(std::initializer_list<std::string_view> paths) const {
+  Selection wider = *this;
+  for (std::string_view path : paths) wider.Add(path);
+  return wider;
+}
+
 void Selection::Add(std::string_view path) {
   const std::size_t dot = path.find('.');
   const std::string_view key = path.substr(0, dot);

@@ -33,6 +33,8 @@ class Selection {
  public:
   /// From dotted paths of member keys, e.g. {"id", "kinds.versions.version"}.
   Selection(std::initializer_list<std::string_view> paths);
+  /// This selection and the members of `paths` as well.
+  Selection With(std::initializer_list<std::string_view> paths) const;
   /// What is selected below `key`: null when `key` is not selected.
   const Selection* Child(std::string_view key) const;
   /// True when the member is read whole (nothing named below it).

@@ -157,6 +157,15 @@ TEST(CodecTest, ASelectionReadsOnlyTheMembersItNames) {
   EXPECT_TRUE(picked.Value.is_null());
   EXPECT_FALSE(picked.I18n.has_value());
 
+  // A wider selection reads the added members too.
+  const Selection wider = only.With({"label_i18n"});
+  Sample more;
+  Reader w(text);
+  w.Select(&wider);
+  ASSERT_TRUE(Read(w, more).ok());
+  EXPECT_EQ(more.ID, "s1");
+  EXPECT_TRUE(more.I18n.has_value());
+
   // Through lists: each element of an Each gets the selection, and a nested path reaches into
   // the records of a list.
   struct Outer {

@@ -10,10 +10,6 @@ namespace {
 
 constexpr char kEntry[] = "/api/v1/%s";
 
-}  // namespace
-
-namespace {
-
 // The whole search text is one escaped segment, so it needs no further check.
 Path SearchPath(const SearchOption& options, bool global) {
   return Path{"/api/v1/?" + EscapePathSegment(SearchText(options, global)), {}};

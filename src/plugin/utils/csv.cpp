@@ -59,12 +59,17 @@ std::string CSVRecord(const std::vector<std::string>& fields) {
   return out;
 }
 
-std::vector<std::string> CSVFields(const models::GCobject& o,
-                                   const std::set<std::string>& columns) {
-  std::vector<std::string> row = {o.ID, o.Name, o.Kind};
+void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& o,
+                       const std::set<std::string>& columns) {
   if (columns.contains("group")) row.push_back(o.Group ? "true" : "false");
   if (columns.contains("provider")) row.push_back(o.Provider.Name);
   if (columns.contains("tags")) row.push_back(Joined(o.Tags));
+}
+
+std::vector<std::string> CSVFields(const models::GCobject& o,
+                                   const std::set<std::string>& columns) {
+  std::vector<std::string> row = {o.ID, o.Name, o.Kind};
+  AppendExtraFields(row, o, columns);
   return row;
 }
 

@@ -21,10 +21,14 @@ inline constexpr char kCSVFileName[] = "results.csv";
 /// when it begins with white space, or when it is exactly "\.".
 std::string CSVRecord(const std::vector<std::string>& fields);
 
-/// The fields of one object in the CSV export: Id, Name, Kind, then Group, Provider and Tags for
-/// the extra columns named in `columns` (other names are ignored).
+/// The fields of one object in the CSV export: Id, Name, Kind, then its extra fields.
 std::vector<std::string> CSVFields(const models::GCobject& object,
                                    const std::set<std::string>& columns);
+
+/// Appends the object's Group, Provider and Tags for the extra columns named in `columns`
+/// (other names are ignored), as the CSV export and the search table show them.
+void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& object,
+                       const std::set<std::string>& columns);
 
 /// Writes the rows (CSVFields of each object, taken as the objects arrive so they need not be
 /// held) to the file at `path` (the commands use kCSVFileName in the working directory),

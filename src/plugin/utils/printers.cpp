@@ -25,10 +25,6 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 // Text written to it becomes rows of a table, one per line: what the table would make of the
 // whole text as one cell, without the text ever being held whole.
 class LineRows : public std::streambuf {

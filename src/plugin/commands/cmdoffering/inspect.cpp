@@ -112,14 +112,7 @@ base::Error search(cli::Context& ctx, const Factory& f) {
   if (!json) {
     // A table needs only what the tree shows and what the search matches and narrows by, and
     // the tree grows as the offerings arrive.
-    static const json::Selection kShown = {"id",
-                                           "label",
-                                           "catalog_id",
-                                           "kinds.target_kind",
-                                           "kinds.versions.version",
-                                           "kinds.versions.id",
-                                           "kinds.versions.state.current",
-                                           "kinds.plans.id"};
+    static const json::Selection kShown = utils::OfferingNodeMembers().With({"kinds.plans.id"});
     TreeSink tree;
     if (auto err = endpoint->Search(catalog, offering, version, &kShown, tree); !err.ok()) {
       return err;

@@ -91,13 +91,7 @@ base::Error PrintServices(const Factory& f, resources::KintraEndpoint& endpoint,
       [&](models::GCobject&& o) {
         std::vector<std::string> row = {std::move(o.OverviewUI.En.DisplayName), std::move(o.ID),
                                         std::move(o.Kind)};
-        if (columns.contains("group")) row.push_back(o.Group ? "true" : "false");
-        if (columns.contains("provider")) row.push_back(std::move(o.Provider.Name));
-        if (columns.contains("tags")) {
-          std::string tags;
-          for (const std::string& t : o.Tags) tags += (tags.empty() ? "" : ",") + t;
-          row.push_back(std::move(tags));
-        }
+        utils::AppendExtraFields(row, o, columns);
         table->Add(std::move(row));
       },
       &kShown);
