@@ -50,22 +50,56 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
   return true;
 }
 
-std::string Fraction(int32_t nanos) {
-  if (nanos == 0) return "";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, ".%09d", nanos);
-  std::string s(buf);
-  while (s.back() == '0') s.pop_back();
-  return s;
+// Appends `v` in decimal, zero-padded to at least `width` digits (printf's "%0*u").
+void AppendPadded(std::string& out, uint64_t v, int width) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
 }
 
-std::string OffsetText(int32_t offset, bool colon) {
-  char sign = offset < 0 ? '-' : '+';
-  int32_t a = offset < 0 ? -offset : offset;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, colon ? "%c%02d:%02d" : "%c%02d%02d", sign, a / 3600,
-                a % 3600 / 60);
-  return buf;
+// Appends ".fraction" without trailing zeros; nothing for a whole second.
+void AppendFraction(std::string& out, int32_t nanos) {
+  if (nanos <= 0) return;
+  std::size_t start = out.size();
+  out += '.';
+  AppendPadded(out, static_cast<uint64_t>(nanos), 9);
+  std::size_t end = out.size();
+  while (end > start + 1 && out[end - 1] == '0') --end;
+  out.resize(end);
+}
+
+void AppendOffset(std::string& out, int32_t offset, bool colon) {
+  out += offset < 0 ? '-' : '+';
+  const int64_t a = offset < 0 ? -static_cast<int64_t>(offset) : offset;
+  AppendPadded(out, static_cast<uint64_t>(a / 3600), 2);
+  if (colon) out += ':';
+  AppendPadded(out, static_cast<uint64_t>(a % 3600 / 60), 2);
+}
+
+// Appends "YYYY-MM-DD<sep>hh:mm:ss" (a year outside 0 to 9999 as printf's "%04lld" has it).
+void AppendDateTime(std::string& out, const Civil& c, char separator) {
+  if (c.year >= 0) {
+    AppendPadded(out, static_cast<uint64_t>(c.year), 4);
+  } else {
+    char year[24];
+    std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(c.year));
+    out += year;
+  }
+  out += '-';
+  AppendPadded(out, c.month, 2);
+  out += '-';
+  AppendPadded(out, c.day, 2);
+  out += separator;
+  AppendPadded(out, c.hour, 2);
+  out += ':';
+  AppendPadded(out, c.minute, 2);
+  out += ':';
+  AppendPadded(out, c.second, 2);
 }
 
 }  // namespace
@@ -159,27 +193,42 @@ std::optional<Timestamp> Timestamp::ParseRFC3339(std::string_view s) {
 }
 
 std::string Timestamp::RFC3339Seconds() const {
-  Civil c = CivilFromUnix(Unix() + offset_);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02u", static_cast<long long>(c.year),
-                c.month, c.day, c.hour, c.minute, c.second);
-  return std::string(buf) + (offset_ == 0 ? "Z" : OffsetText(offset_, true));
+  std::string s;
+  s.reserve(32);
+  AppendDateTime(s, CivilFromUnix(Unix() + offset_), 'T');
+  if (offset_ == 0) {
+    s += 'Z';
+  } else {
+    AppendOffset(s, offset_, true);
+  }
+  return s;
 }
 
 std::string Timestamp::RFC3339() const {
-  std::string s = RFC3339Seconds();
-  std::size_t zone = offset_ == 0 ? s.size() - 1 : s.size() - 6;
-  s.insert(zone, Fraction(nanos_));
+  std::string s;
+  s.reserve(40);
+  AppendDateTime(s, CivilFromUnix(Unix() + offset_), 'T');
+  AppendFraction(s, nanos_);
+  if (offset_ == 0) {
+    s += 'Z';
+  } else {
+    AppendOffset(s, offset_, true);
+  }
   return s;
 }
 
 std::string Timestamp::Display() const {
-  Civil c = CivilFromUnix(Unix() + offset_);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02u:%02u:%02u", static_cast<long long>(c.year),
-                c.month, c.day, c.hour, c.minute, c.second);
-  std::string zone = OffsetText(offset_, false);
-  return std::string(buf) + Fraction(nanos_) + " " + zone + " " + (offset_ == 0 ? "UTC" : zone);
+  std::string s;
+  s.reserve(48);
+  AppendDateTime(s, CivilFromUnix(Unix() + offset_), ' ');
+  AppendFraction(s, nanos_);
+  std::string zone;  // "+0100"; short enough to stay inside the string object
+  AppendOffset(zone, offset_, false);
+  s += ' ';
+  s += zone;
+  s += ' ';
+  s += offset_ == 0 ? std::string_view("UTC") : std::string_view(zone);
+  return s;
 }
 
 }  // namespace base

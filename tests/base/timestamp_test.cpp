@@ -38,5 +38,26 @@ TEST(TimestampTest, DisplayShowsOffsetTwiceOutsideUtc) {
             "2020-05-04 12:30:00.25 +0100 +0100");
 }
 
+TEST(TimestampTest, FormatsEdgesOfTheFields) {
+  struct Case {
+    Timestamp t;
+    const char* rfc3339;
+    const char* display;
+  };
+  const Case cases[] = {
+      {Timestamp::FromUnix(0, 1, -34200), "1969-12-31T14:30:00.000000001-09:30",
+       "1969-12-31 14:30:00.000000001 -0930 -0930"},
+      {Timestamp::FromUnix(1588595400, 120000000), "2020-05-04T12:30:00.12Z",
+       "2020-05-04 12:30:00.12 +0000 UTC"},
+      {Timestamp::FromUnix(253402300800), "10000-01-01T00:00:00Z",
+       "10000-01-01 00:00:00 +0000 UTC"},
+      {Timestamp::FromUnix(-62198755200), "-001-01-01T00:00:00Z", "-001-01-01 00:00:00 +0000 UTC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.t.RFC3339(), c.rfc3339);
+    EXPECT_EQ(c.t.Display(), c.display);
+  }
+}
+
 }  // namespace
 }  // namespace base
