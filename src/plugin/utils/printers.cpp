@@ -112,9 +112,25 @@ const json::Selection& CatalogRows::Members() {
 }
 
 void CatalogRows::Add(const models::Catalog& c) {
+  AddRow(c.Label, c.ID, c.ShortDescription, c.Updated);
+}
+
+void CatalogRows::Add(models::Catalog&& c) {
+  AddRow(std::move(c.Label), std::move(c.ID), std::move(c.ShortDescription), c.Updated);
+}
+
+void CatalogRows::AddRow(std::string label, std::string id, std::string description,
+                         const base::Timestamp& updated) {
   any_ = true;
-  std::string description = c.ShortDescription == kEmptyDescription ? "" : c.ShortDescription;
-  table_.Add({c.Label, c.ID, std::move(description), c.Updated.Display()});
+  if (description == kEmptyDescription) description.clear();
+  // Built in place: a braced list would copy every text.
+  std::vector<std::string> cells;
+  cells.reserve(4);
+  cells.push_back(std::move(label));
+  cells.push_back(std::move(id));
+  cells.push_back(std::move(description));
+  cells.push_back(updated.Display());
+  table_.Add(std::move(cells));
 }
 
 void CatalogRows::Finish() {

@@ -25,10 +25,15 @@ class CatalogRows {
 
   explicit CatalogRows(sdk::terminal::Table& table) : table_(table) {}
   void Add(const models::Catalog& catalog);
+  /// The same, taking the catalog's texts instead of copying them.
+  void Add(models::Catalog&& catalog);
   /// Adds the closing rows; call once, after the last catalog.
   void Finish();
 
  private:
+  void AddRow(std::string label, std::string id, std::string description,
+              const base::Timestamp& updated);
+
   sdk::terminal::Table& table_;
   bool any_ = false;
 };

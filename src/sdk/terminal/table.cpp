@@ -1,6 +1,8 @@
 #include "sdk/terminal/table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/display_width.h"
@@ -30,9 +32,13 @@ std::vector<std::string> SplitLines(std::string cell) {
   }
 }
 
-std::size_t VisibleWidth(const std::string& text) {
+std::size_t VisibleWidth(std::string_view text) {
+  // Printable ASCII, most of what tables hold, takes a column a byte.
+  bool plain = true;
+  for (char c : text) plain &= static_cast<unsigned char>(c - 0x20) < 0x5F;
+  if (plain) return text.size();
   // Only text holding an escape can hold a colour sequence.
-  if (text.find('\x1B') == std::string::npos) return base::DisplayWidth(text);
+  if (text.find('\x1B') == std::string_view::npos) return base::DisplayWidth(text);
   return base::DisplayWidth(Decolorize(text));
 }
 
@@ -52,8 +58,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
     base::MakeVisible(cell);
     one_line = one_line && cell.find('\n') == std::string::npos;
   }
-  if (one_line) {  // the usual case: the cells are the row
-    rows_.push_back(std::move(cells));
+  if (one_line) {  // the usual case: the cells are the line
+    Queue(cells);
     return;
   }
   std::vector<std::vector<std::string>> columns;
@@ -62,64 +68,134 @@ void PrintableTable::Add(std::vector<std::string> cells) {
     columns.push_back(SplitLines(std::move(cell)));
     height = std::max(height, columns.back().size());
   }
+  std::vector<std::string> line_cells(columns.size());
   for (std::size_t line = 0; line < height; ++line) {
-    std::vector<std::string> row;
-    row.reserve(columns.size());
-    for (auto& column : columns) {
-      row.push_back(line < column.size() ? std::move(column[line]) : std::string());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      line_cells[i] = line < columns[i].size() ? std::move(columns[i][line]) : std::string();
     }
-    rows_.push_back(std::move(row));
+    Queue(line_cells);
   }
 }
 
-void PrintableTable::Print() {
-  for (const auto& row : rows_) GrowWidths(row);
-  GrowWidths(headers_);
+void PrintableTable::Queue(const std::vector<std::string>& cells) {
+  queued_.PutSize(cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(cells[i]));
+    queued_.PutSize(cells[i].size());
+    queued_.Put(cells[i]);
+  }
+  ++queued_lines_;
+}
 
+void PrintableTable::Print() {
+  for (std::size_t i = 0; i < headers_.size(); ++i) {
+    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(headers_[i]));
+  }
   if (!header_printed_) {
     PrintHeader();
     header_printed_ = true;
   }
-  for (const auto& row : rows_) PrintRow(row);
-  rows_.clear();
-}
-
-void PrintableTable::GrowWidths(const std::vector<std::string>& row) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(row[i]));
+  for (; queued_lines_ > 0; --queued_lines_) {
+    line_.clear();
+    const std::size_t cells = queued_.TakeSize();
+    for (std::size_t column = 0; column < cells; ++column) {
+      const std::string_view value = queued_.Take(queued_.TakeSize());
+      const std::size_t width = VisibleWidth(value);
+      if (column == 0) {
+        // The colour adds no width.
+        AppendCell(line_, column, TableContentHeaderColor(value), width);
+      } else {
+        AppendCell(line_, column, value, width);
+      }
+    }
+    line_ += '\n';
+    writer_ << line_;
   }
+  queued_.Clear();
 }
 
 void PrintableTable::PrintHeader() {
   std::string line;
   for (std::size_t i = 0; i < headers_.size(); ++i) {
-    AppendCell(line, i, HeaderColor(headers_[i]));
+    AppendCell(line, i, HeaderColor(headers_[i]), VisibleWidth(headers_[i]));
   }
   line += '\n';
   writer_ << line;
 }
 
-void PrintableTable::PrintRow(const std::vector<std::string>& row) {
-  line_.clear();
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i == 0) {
-      AppendCell(line_, i, TableContentHeaderColor(row[i]));
-    } else {
-      AppendCell(line_, i, row[i]);
-    }
-  }
-  line_ += '\n';
-  writer_ << line_;
-}
-
-void PrintableTable::AppendCell(std::string& line, std::size_t column,
-                                const std::string& value) const {
+void PrintableTable::AppendCell(std::string& line, std::size_t column, std::string_view value,
+                                std::size_t width) const {
   line += value;
-  if (column + 1 < headers_.size()) {
-    const std::size_t width = VisibleWidth(value);
-    if (max_sizes_[column] > width) line.append(max_sizes_[column] - width, ' ');
+  if (column + 1 < headers_.size() && max_sizes_[column] > width) {
+    line.append(max_sizes_[column] - width, ' ');
   }
   line += kColumnGap;
+}
+
+namespace {
+
+// Sizes are stored in four bytes; a larger one follows this marker in eight.
+constexpr uint32_t kLargeSize = 0xFFFFFFFF;
+
+}  // namespace
+
+void PrintableTable::Queued::PutSize(std::size_t n) {
+  if (n < kLargeSize) {
+    const auto small = static_cast<uint32_t>(n);
+    std::memcpy(Room(sizeof small), &small, sizeof small);
+    return;
+  }
+  char* room = Room(sizeof kLargeSize + sizeof(uint64_t));
+  const auto large = static_cast<uint64_t>(n);
+  std::memcpy(room, &kLargeSize, sizeof kLargeSize);
+  std::memcpy(room + sizeof kLargeSize, &large, sizeof large);
+}
+
+void PrintableTable::Queued::Put(std::string_view text) {
+  if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+}
+
+char* PrintableTable::Queued::Room(std::size_t n) {
+  constexpr std::size_t kBlockSize = 256 * 1024;
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n) {
+    const std::size_t capacity = std::max(n, kBlockSize);
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+  }
+  Block& block = blocks_.back();
+  char* room = block.bytes.get() + block.used;
+  block.used += n;
+  return room;
+}
+
+const char* PrintableTable::Queued::Next(std::size_t n) {
+  // What did not fit at the end of a block was put at the start of the next one.
+  if (blocks_[read_block_].used - read_offset_ < n) {
+    ++read_block_;
+    read_offset_ = 0;
+  }
+  const char* at = blocks_[read_block_].bytes.get() + read_offset_;
+  read_offset_ += n;
+  return at;
+}
+
+std::size_t PrintableTable::Queued::TakeSize() {
+  uint32_t small;
+  std::memcpy(&small, Next(sizeof small), sizeof small);
+  if (small != kLargeSize) return small;
+  uint64_t large;
+  std::memcpy(&large, Next(sizeof large), sizeof large);
+  return static_cast<std::size_t>(large);
+}
+
+std::string_view PrintableTable::Queued::Take(std::size_t size) {
+  if (size == 0) return {};
+  return {Next(size), size};
+}
+
+void PrintableTable::Queued::Clear() {
+  blocks_.clear();
+  read_block_ = 0;
+  read_offset_ = 0;
 }
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers) {

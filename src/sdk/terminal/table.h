@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk::terminal {
@@ -29,18 +30,47 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  void GrowWidths(const std::vector<std::string>& row);
+  // Queues one printed line of cells, each already made visible.
+  void Queue(const std::vector<std::string>& cells);
   void PrintHeader();
-  void PrintRow(const std::vector<std::string>& row);
   // Appends the cell padded to its column's width, then the gap between columns.
-  void AppendCell(std::string& line, std::size_t column, const std::string& value) const;
+  void AppendCell(std::string& line, std::size_t column, std::string_view value,
+                  std::size_t width) const;
+
+  // The queued lines, written one after the other into large blocks: per line its number of
+  // cells, per cell its size and text. A large table costs little more memory than its text,
+  // and nothing is moved as it grows.
+  class Queued {
+   public:
+    void PutSize(std::size_t n);
+    void Put(std::string_view text);
+    // Reads back what was put, in the same order.
+    std::size_t TakeSize();
+    std::string_view Take(std::size_t size);
+    void Clear();
+
+   private:
+    struct Block {
+      std::unique_ptr<char[]> bytes;
+      std::size_t capacity;
+      std::size_t used;
+    };
+    // Room for `n` bytes that stay together.
+    char* Room(std::size_t n);
+    // Where the next `n` bytes that were put together are read from.
+    const char* Next(std::size_t n);
+
+    std::vector<Block> blocks_;
+    std::size_t read_block_ = 0, read_offset_ = 0;
+  };
 
   std::ostream& writer_;
   std::vector<std::string> headers_;
   bool header_printed_ = false;
   std::vector<std::size_t> max_sizes_;
   std::string line_;  // the line being printed, its storage reused from row to row
-  std::vector<std::vector<std::string>> rows_;
+  Queued queued_;
+  std::size_t queued_lines_ = 0;
 };
 
 /// A table with the given headers that prints on `writer`.

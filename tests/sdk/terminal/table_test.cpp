@@ -93,5 +93,27 @@ TEST_F(TableTest, ExtraCellsBeyondTheHeadersAreDropped) {
   EXPECT_EQ(out_.str(), "A   \n1   \n");
 }
 
+TEST_F(TableTest, ManyRowsAndACellLargerThanTheQueuesBlocksComeBackInOrder) {
+  // The queued text spans several of the table's blocks; one cell is larger than a block.
+  const std::string large(300 * 1024, 'L');
+  std::string expected = "A     B   \n";
+  auto table = NewTable(out_, {"A", "B"});
+  for (int i = 0; i < 40000; ++i) {
+    const std::string a = std::to_string(i % 1000);
+    if (i == 20000) {
+      table->Add({"", large});
+      expected += "      " + large + "   \n";
+    } else if (i % 7 == 0) {
+      table->Add({a});
+      expected += a + std::string(6 - a.size(), ' ') + "\n";
+    } else {
+      table->Add({a, "b"});
+      expected += a + std::string(3 - a.size(), ' ') + "   b   \n";
+    }
+  }
+  table->Print();
+  EXPECT_TRUE(out_.str() == expected);
+}
+
 }  // namespace
 }  // namespace sdk::terminal

@@ -22,7 +22,7 @@ base::Error commandList(cli::Context& ctx, const Factory& f) {
   }
   auto table = f.UI.Table({T("Name"), T("ID"), T("Description"), T("Last Updated")});
   utils::CatalogRows rows(*table);
-  auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { rows.Add(c); },
+  auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { rows.Add(std::move(c)); },
                                      &utils::CatalogRows::Members());
   if (!listed) return listed.error();
   rows.Finish();
