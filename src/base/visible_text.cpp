@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/display_width.h"
+
 namespace base {
 namespace {
 
@@ -38,10 +40,10 @@ bool IsC1At(std::string_view text, std::size_t i) {
 
 // The first byte that VisibleText has to look at more closely; text.size() when none.
 std::size_t FirstSuspect(std::string_view text) {
-  std::size_t first = 0;
+  std::size_t first = PrintableAsciiEnd(text);
   while (first < text.size() && !IsC0OrDel(static_cast<unsigned char>(text[first])) &&
          !IsC1At(text, first)) {
-    ++first;
+    first = PrintableAsciiEnd(text, first + 1);
   }
   return first;
 }

@@ -27,6 +27,21 @@ TEST(DisplayWidthTest, CountsColumnsPerCodePoint) {
   for (const Case& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
 }
 
+TEST(DisplayWidthTest, PrintableAsciiRunEndsAtTheFirstOtherByteWhereverItIs) {
+  // Every position, inside and across the eight-byte steps and in the tail; bytes next to the
+  // printable range's edges, and a 0xFF whose carry reaches the byte above it.
+  for (std::size_t at = 0; at < 21; ++at) {
+    for (unsigned char c : {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xC2, 0xFF}) {
+      std::string text(21, 'a');
+      text[at] = static_cast<char>(c);
+      if (at + 1 < text.size()) text[at + 1] = '\x7e';
+      const bool printable = c >= 0x20 && c < 0x7F;
+      EXPECT_EQ(PrintableAsciiEnd(text), printable ? text.size() : at) << at << " " << int(c);
+      EXPECT_EQ(PrintableAsciiEnd(text, at + 1), text.size()) << at << " " << int(c);
+    }
+  }
+}
+
 TEST(DisplayWidthTest, SurvivesArbitraryBytes) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);

@@ -33,10 +33,7 @@ std::vector<std::string> SplitLines(std::string cell) {
 }
 
 std::size_t VisibleWidth(std::string_view text) {
-  // Printable ASCII, most of what tables hold, takes a column a byte.
-  bool plain = true;
-  for (char c : text) plain &= static_cast<unsigned char>(c - 0x20) < 0x5F;
-  if (plain) return text.size();
+  if (base::PrintableAsciiEnd(text) == text.size()) return text.size();
   // Only text holding an escape can hold a colour sequence.
   if (text.find('\x1B') == std::string_view::npos) return base::DisplayWidth(text);
   return base::DisplayWidth(Decolorize(text));
