@@ -1,10 +1,10 @@
 #include "base/display_width.h"
 
+#include <utf8proc.h>
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#include <utf8proc.h>
 
 namespace base {
 
