@@ -10,6 +10,7 @@
 //     }
 //   };
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -380,34 +382,50 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     // are read with what it selects below them.
     const Selection* selection = r.selection();
     return r.Object([&](const std::string& k) -> base::Error {
-      base::Error err;
-      bool found = false;
-      auto try_member = [&](const auto& m, bool fold) {
-        if (found || !(fold ? detail::KeyEqualsFold(m.key, k) : m.key == k)) return;
-        found = true;
-        using F = std::remove_cvref_t<decltype(v.*(m.field))>;
-        if (selection == nullptr) {
-          err = Codec<F>::Read(r, v.*(m.field), m.key);
-          return;
-        }
-        const Selection* below = selection->Child(m.key);
-        if (below == nullptr) {
-          err = r.Skip();
-          return;
-        }
-        r.Select(below->Whole() ? nullptr : below);
-        err = Codec<F>::Read(r, v.*(m.field), m.key);
-        r.Select(selection);
-      };
-      constexpr auto fields = T::JsonFields();
-      std::apply([&](const auto&... m) { (try_member(m, false), ...); }, fields);
-      if (!found) std::apply([&](const auto&... m) { (try_member(m, true), ...); }, fields);
-      if (!found) return r.Skip();
+      const std::size_t index = MemberIndex(k);
+      if (index == kMembers) return r.Skip();
+      if (selection == nullptr) return ReadMember(r, v, index, std::make_index_sequence<kMembers>());
+      const Selection* below = selection->Child(kKeys[index]);
+      if (below == nullptr) return r.Skip();
+      r.Select(below->Whole() ? nullptr : below);
+      base::Error err = ReadMember(r, v, index, std::make_index_sequence<kMembers>());
+      r.Select(selection);
       return err;
     });
   }
 
  private:
+  static constexpr auto kFields = T::JsonFields();
+  static constexpr std::size_t kMembers = std::tuple_size_v<decltype(kFields)>;
+  static constexpr auto kKeys = std::apply(
+      [](const auto&... m) { return std::array<std::string_view, kMembers>{m.key...}; }, kFields);
+
+  // The member a key names: the first whose key matches exactly or, failing that, ignoring
+  // ASCII letter case; kMembers for none.
+  static std::size_t MemberIndex(std::string_view k) {
+    for (std::size_t i = 0; i < kMembers; ++i) {
+      if (kKeys[i] == k) return i;
+    }
+    for (std::size_t i = 0; i < kMembers; ++i) {
+      if (detail::KeyEqualsFold(kKeys[i], k)) return i;
+    }
+    return kMembers;
+  }
+
+  // Reads the value of member `index`.
+  template <std::size_t... I>
+  static base::Error ReadMember(Reader& r, T& v, std::size_t index, std::index_sequence<I...>) {
+    base::Error err;
+    ((I == index ? (err = ReadField(r, v, std::get<I>(kFields)), true) : false) || ...);
+    return err;
+  }
+
+  template <class M>
+  static base::Error ReadField(Reader& r, T& v, const M& m) {
+    using F = std::remove_cvref_t<decltype(v.*(m.field))>;
+    return Codec<F>::Read(r, v.*(m.field), m.key);
+  }
+
   template <class M>
   static void WriteMember(Writer& w, const T& v, const M& m) {
     const auto& field = v.*(m.field);
