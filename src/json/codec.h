@@ -384,11 +384,12 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     return r.Object([&](const std::string& k) -> base::Error {
       const std::size_t index = MemberIndex(k);
       if (index == kMembers) return r.Skip();
-      if (selection == nullptr) return ReadMember(r, v, index, std::make_index_sequence<kMembers>());
+      constexpr auto kAll = std::make_index_sequence<kMembers>();
+      if (selection == nullptr) return ReadMember(r, v, index, kAll);
       const Selection* below = selection->Child(kKeys[index]);
       if (below == nullptr) return r.Skip();
       r.Select(below->Whole() ? nullptr : below);
-      base::Error err = ReadMember(r, v, index, std::make_index_sequence<kMembers>());
+      base::Error err = ReadMember(r, v, index, kAll);
       r.Select(selection);
       return err;
     });
