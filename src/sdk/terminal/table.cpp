@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/display_width.h"
+#include "base/huge_pages.h"
 #include "base/visible_text.h"
 #include "sdk/terminal/color.h"
 
@@ -153,10 +154,14 @@ void PrintableTable::Queued::Put(std::string_view text) {
 }
 
 char* PrintableTable::Queued::Room(std::size_t n) {
-  constexpr std::size_t kBlockSize = 256 * 1024;
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n) {
-    const std::size_t capacity = std::max(n, kBlockSize);
+    // Small blocks first; a table that grows long takes large ones, filled whole, which is
+    // where huge pages save most of the cost of touching fresh memory.
+    constexpr std::size_t kBlockSize = 256 * 1024, kLargeBlockSize = 4 * base::kHugePageSize;
+    const bool large = blocks_.size() * kBlockSize >= base::kHugePageSize;
+    const std::size_t capacity = std::max(n, large ? kLargeBlockSize : kBlockSize);
     blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+    if (large) base::AdviseHugePages(blocks_.back().bytes.get(), capacity);
   }
   Block& block = blocks_.back();
   char* room = block.bytes.get() + block.used;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/huge_pages.h"
 #include "cli/app.h"
 #include "cli/context.h"
 #include "json/codec.h"
@@ -105,10 +106,14 @@ class JSONListOutput {
       begun_ = true;
     }
     json::Write(writer_, element);
-    if (text_.size() >= kPiece) {
+    if (text_.size() >= piece_) {
       pieces_.push_back(std::move(text_));
       text_.clear();
-      text_.reserve(kPiece + kPiece / 4);
+      // A long list: the pieces after the first are large and filled whole, which is where
+      // huge pages save most of the cost of touching fresh memory.
+      piece_ = kLargePiece;
+      text_.reserve(piece_ + piece_ / 4);
+      base::AdviseHugePages(text_.data(), text_.capacity());
     }
   }
 
@@ -125,7 +130,8 @@ class JSONListOutput {
   }
 
  private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  static constexpr std::size_t kLargePiece = 4 * base::kHugePageSize;
+  std::size_t piece_ = std::size_t{1} << 20;
   std::vector<std::string> pieces_;
   std::string text_;
   json::Writer writer_{text_, json::Style{.indent = 4}};

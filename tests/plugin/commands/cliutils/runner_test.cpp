@@ -94,7 +94,7 @@ TEST_F(RunnerTest, JSONListOutputWritesWhatWriteJSONWritesForTheWholeList) {
   lists[2].push_back(json::Object{{{"a", "<b>"}}});
   lists[2].push_back(json::Object{});
   for (int i = 0; i < 30000; ++i) {
-    lists[3].push_back(json::Object{{{"n", i}, {"text", std::string(40, 'x')}}});
+    lists[3].push_back(json::Object{{{"n", i}, {"text", std::string(300, 'x')}}});
   }
   for (const auto& list : lists) {
     std::ostringstream whole;
@@ -106,7 +106,8 @@ TEST_F(RunnerTest, JSONListOutputWritesWhatWriteJSONWritesForTheWholeList) {
     std::move(pieces).Write(*ui_, !list.IsNull());
     EXPECT_EQ(out_.str(), whole.str()) << list.size();
   }
-  EXPECT_GT(out_.str().size(), std::size_t{2} << 20);
+  // Past the first piece and the first large one after it.
+  EXPECT_GT(out_.str().size(), std::size_t{10} << 20);
 }
 
 TEST_F(RunnerTest, MissingMetadataIsFatalAndBehaviourCanBeOverridden) {
