@@ -1,8 +1,8 @@
 #include "base/huge_pages.h"
 
-#include <cstdint>
-
 #include <sys/mman.h>
+
+#include <cstdint>
 
 namespace base {
 
