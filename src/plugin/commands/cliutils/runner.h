@@ -102,6 +102,9 @@ class JSONListOutput {
 
   void Add(const T& element) {
     if (!begun_) {
+      // Room for the first piece at once instead of growing into it; only what is written
+      // is ever touched.
+      text_.reserve(piece_ + piece_ / 4);
       writer_.BeginArray();
       begun_ = true;
     }
