@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::string_view kColumnGap = "   ";
 
+// Queued sizes are stored in four bytes; a larger one follows this marker in eight.
+constexpr uint32_t kLargeSize = 0xFFFFFFFF;
+
 std::vector<std::string> SplitLines(std::string cell) {
   std::vector<std::string> lines;
   if (cell.find('\n') == std::string::npos) {  // the usual case: one line, kept as it is
@@ -129,13 +132,6 @@ void PrintableTable::AppendCell(std::string& line, std::size_t column, std::stri
   }
   line += kColumnGap;
 }
-
-namespace {
-
-// Sizes are stored in four bytes; a larger one follows this marker in eight.
-constexpr uint32_t kLargeSize = 0xFFFFFFFF;
-
-}  // namespace
 
 void PrintableTable::Queued::PutSize(std::size_t n) {
   if (n < kLargeSize) {
