@@ -10,6 +10,7 @@
 //     }
 //   };
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -386,7 +387,7 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
       if (index == kMembers) return r.Skip();
       constexpr auto kAll = std::make_index_sequence<kMembers>();
       if (selection == nullptr) return ReadMember(r, v, index, kAll);
-      const Selection* below = selection->Child(kKeys[index]);
+      const Selection* below = selection->Child(KeyAt(index));
       if (below == nullptr) return r.Skip();
       r.Select(below->Whole() ? nullptr : below);
       base::Error err = ReadMember(r, v, index, kAll);
@@ -396,19 +397,40 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
   }
 
  private:
-  static constexpr auto kFields = T::JsonFields();
-  static constexpr std::size_t kMembers = std::tuple_size_v<decltype(kFields)>;
-  static constexpr auto kKeys = std::apply(
-      [](const auto&... m) { return std::array<std::string_view, kMembers>{m.key...}; }, kFields);
+  static constexpr std::size_t kMembers = std::tuple_size_v<decltype(T::JsonFields())>;
+
+  // The members' keys side by side in one array, for finding a key's member in a loop. No
+  // pointers: a table of pointers to texts would be relocated at every start of the executable.
+  static constexpr std::size_t kKeyChars = std::apply(
+      [](const auto&... m) { return (std::size_t{0} + ... + m.key.size()); }, T::JsonFields());
+  struct KeyTable {
+    std::array<char, kKeyChars> chars{};
+    std::array<std::size_t, kMembers + 1> ends{};  // key i is [ends[i], ends[i + 1])
+  };
+  static constexpr KeyTable kKeyTable = [] {
+    KeyTable table;
+    std::size_t at = 0, i = 0;
+    std::apply(
+        [&](const auto&... m) {
+          ((std::copy(m.key.begin(), m.key.end(), table.chars.begin() + at), at += m.key.size(),
+            table.ends[++i] = at),
+           ...);
+        },
+        T::JsonFields());
+    return table;
+  }();
+  static std::string_view KeyAt(std::size_t i) {
+    return {kKeyTable.chars.data() + kKeyTable.ends[i], kKeyTable.ends[i + 1] - kKeyTable.ends[i]};
+  }
 
   // The member a key names: the first whose key matches exactly or, failing that, ignoring
   // ASCII letter case; kMembers for none.
   static std::size_t MemberIndex(std::string_view k) {
     for (std::size_t i = 0; i < kMembers; ++i) {
-      if (kKeys[i] == k) return i;
+      if (KeyAt(i) == k) return i;
     }
     for (std::size_t i = 0; i < kMembers; ++i) {
-      if (detail::KeyEqualsFold(kKeys[i], k)) return i;
+      if (detail::KeyEqualsFold(KeyAt(i), k)) return i;
     }
     return kMembers;
   }
@@ -417,14 +439,15 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
   template <std::size_t... I>
   static base::Error ReadMember(Reader& r, T& v, std::size_t index, std::index_sequence<I...>) {
     base::Error err;
-    ((I == index ? (err = ReadField(r, v, std::get<I>(kFields)), true) : false) || ...);
+    ((I == index ? (err = ReadField<I>(r, v), true) : false) || ...);
     return err;
   }
 
-  template <class M>
-  static base::Error ReadField(Reader& r, T& v, const M& m) {
-    using F = std::remove_cvref_t<decltype(v.*(m.field))>;
-    return Codec<F>::Read(r, v.*(m.field), m.key);
+  template <std::size_t I>
+  static base::Error ReadField(Reader& r, T& v) {
+    constexpr auto field = std::get<I>(T::JsonFields()).field;
+    using F = std::remove_cvref_t<decltype(v.*field)>;
+    return Codec<F>::Read(r, v.*field, KeyAt(I));
   }
 
   template <class M>
