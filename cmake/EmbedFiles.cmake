@@ -1,6 +1,6 @@
-# Script mode: gzip each NAME=PATH of FILES and write a C++ source that holds the compressed
-# bytes, looked up by NAME at run time (see src/base/embedded.h). An entry written
-# raw:NAME=PATH is kept as it is: a file read on every start is not worth decompressing.
+# Script mode: write a C++ source that holds the bytes of each NAME=PATH of FILES as they are,
+# looked up by NAME at run time (see src/base/embedded.h). They are not compressed: the files
+# of the host's language are read on every start, in place.
 if(NOT OUTPUT OR NOT FILES)
   message(FATAL_ERROR "usage: cmake -DOUTPUT=<file.cpp> -DFILES=<name=path;...> -P EmbedFiles.cmake")
 endif()
@@ -11,25 +11,12 @@ set(index 0)
 foreach(entry IN LISTS FILES)
   string(REGEX MATCH "^[^=]*" name "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
-  set(gzipped true)
-  if(name MATCHES "^raw:")
-    string(REGEX REPLACE "^raw:" "" name "${name}")
-    set(gzipped false)
-    file(READ "${path}" hex HEX)
-  else()
-    set(gz "${OUTPUT}.${index}.gz")
-    execute_process(COMMAND gzip -9 -n -c "${path}" OUTPUT_FILE "${gz}" RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "gzip failed for ${path}")
-    endif()
-    file(READ "${gz}" hex HEX)
-    file(REMOVE "${gz}")
-  endif()
+  file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR size "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND body "static const unsigned char kData${index}[] = {${bytes}};\n")
-  string(APPEND table "    {\"${name}\", kData${index}, ${size}, ${gzipped}},\n")
+  string(APPEND table "    {\"${name}\", kData${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 

@@ -32,10 +32,5 @@ TEST(EmbeddedTest, ReadsEmbeddedFilesByNameWithEitherSeparator) {
   EXPECT_EQ(missing.error().message(), "Asset plugin/i18n/resources/xx_XX.all.json not found");
 }
 
-TEST(EmbeddedTest, GunzipRejectsGarbage) {
-  const unsigned char junk[] = {1, 2, 3, 4};
-  EXPECT_FALSE(Gunzip(junk, sizeof junk).has_value());
-}
-
 }  // namespace
 }  // namespace base

@@ -19,7 +19,7 @@ base::Result<std::string> EmbeddedAssets::Read(std::string_view name) const {
 
 std::optional<std::string_view> EmbeddedAssets::Lasting(std::string_view name) const {
   const base::EmbeddedFile* file = base::FindEmbedded(name);
-  if (file == nullptr || file->gzipped) return {};
+  if (file == nullptr) return {};
   return std::string_view(reinterpret_cast<const char*>(file->data), file->size);
 }
 
