@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/display_width.h"
-#include "base/huge_pages.h"
 #include "base/visible_text.h"
 #include "sdk/terminal/color.h"
 
@@ -136,42 +135,26 @@ void PrintableTable::AppendCell(std::string& line, std::size_t column, std::stri
 void PrintableTable::Queued::PutSize(std::size_t n) {
   if (n < kLargeSize) {
     const auto small = static_cast<uint32_t>(n);
-    std::memcpy(Room(sizeof small), &small, sizeof small);
+    std::memcpy(blocks_.Room(sizeof small), &small, sizeof small);
     return;
   }
-  char* room = Room(sizeof kLargeSize + sizeof(uint64_t));
+  char* room = blocks_.Room(sizeof kLargeSize + sizeof(uint64_t));
   const auto large = static_cast<uint64_t>(n);
   std::memcpy(room, &kLargeSize, sizeof kLargeSize);
   std::memcpy(room + sizeof kLargeSize, &large, sizeof large);
 }
 
 void PrintableTable::Queued::Put(std::string_view text) {
-  if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
-}
-
-char* PrintableTable::Queued::Room(std::size_t n) {
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n) {
-    // Small blocks first; a table that grows long takes large ones, filled whole, which is
-    // where huge pages save most of the cost of touching fresh memory.
-    constexpr std::size_t kBlockSize = 256 * 1024, kLargeBlockSize = 4 * base::kHugePageSize;
-    const bool large = blocks_.size() * kBlockSize >= base::kHugePageSize;
-    const std::size_t capacity = std::max(n, large ? kLargeBlockSize : kBlockSize);
-    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
-    if (large) base::AdviseHugePages(blocks_.back().bytes.get(), capacity);
-  }
-  Block& block = blocks_.back();
-  char* room = block.bytes.get() + block.used;
-  block.used += n;
-  return room;
+  if (!text.empty()) std::memcpy(blocks_.Room(text.size()), text.data(), text.size());
 }
 
 const char* PrintableTable::Queued::Next(std::size_t n) {
   // What did not fit at the end of a block was put at the start of the next one.
-  if (blocks_[read_block_].used - read_offset_ < n) {
+  if (blocks_.Block(read_block_).size() - read_offset_ < n) {
     ++read_block_;
     read_offset_ = 0;
   }
-  const char* at = blocks_[read_block_].bytes.get() + read_offset_;
+  const char* at = blocks_.Block(read_block_).data() + read_offset_;
   read_offset_ += n;
   return at;
 }
@@ -191,7 +174,7 @@ std::string_view PrintableTable::Queued::Take(std::size_t size) {
 }
 
 void PrintableTable::Queued::Clear() {
-  blocks_.clear();
+  blocks_.Clear();
   read_block_ = 0;
   read_offset_ = 0;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_blocks.h"
+
 namespace sdk::terminal {
 
 /// A table that collects rows and prints them aligned.
@@ -50,17 +52,10 @@ class PrintableTable : public Table {
     void Clear();
 
    private:
-    struct Block {
-      std::unique_ptr<char[]> bytes;
-      std::size_t capacity;
-      std::size_t used;
-    };
-    // Room for `n` bytes that stay together.
-    char* Room(std::size_t n);
     // Where the next `n` bytes that were put together are read from.
     const char* Next(std::size_t n);
 
-    std::vector<Block> blocks_;
+    base::ByteBlocks blocks_;
     std::size_t read_block_ = 0, read_offset_ = 0;
   };
 

@@ -95,9 +95,10 @@ void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text) {
   if (!out) throw base::FatalError("unable to write the JSON output");
 }
 
-void WriteRawJSON(sdk::terminal::UI& ui, const std::vector<std::string>& pieces) {
+void WriteRawJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest) {
   std::ostream& out = ui.Writer();
-  for (const std::string& piece : pieces) out << piece;
+  for (std::size_t i = 0; i < held.size(); ++i) out << held.Block(i);
+  out << rest;
   out.flush();
   if (!out) throw base::FatalError("unable to write the JSON output");
 }

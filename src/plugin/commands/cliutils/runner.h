@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_blocks.h"
 #include "base/error.h"
-#include "base/huge_pages.h"
 #include "cli/app.h"
 #include "cli/context.h"
 #include "json/codec.h"
@@ -87,12 +87,13 @@ void WriteJSON(sdk::terminal::UI& ui, const T& value) {
   WriteRawJSON(ui, json::Marshal(value, json::Style{.indent = 4}));
 }
 
-/// Writes already encoded JSON, given in pieces, as WriteRawJSON does.
-void WriteRawJSON(sdk::terminal::UI& ui, const std::vector<std::string>& pieces);
+/// Writes already encoded JSON, the held blocks and then `rest`, as WriteRawJSON does.
+void WriteRawJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest);
 
 /// Writes a list as WriteJSON would, element by element as the elements arrive. The text is
-/// kept, in pieces of about a MiB, until Write, so a command that fails half-way prints nothing
-/// and no piece is ever copied to grow.
+/// held until Write, so a command that fails half-way prints nothing: the writer's text goes to
+/// blocks that never move (a long list's taken huge pages at a time) every 64 KiB, and the
+/// writer's string is used again.
 template <class T>
 class JSONListOutput {
  public:
@@ -102,21 +103,13 @@ class JSONListOutput {
 
   void Add(const T& element) {
     if (!begun_) {
-      // Room for the first piece at once instead of growing into it; only what is written
-      // is ever touched.
-      text_.reserve(piece_ + piece_ / 4);
       writer_.BeginArray();
       begun_ = true;
     }
     json::Write(writer_, element);
-    if (text_.size() >= piece_) {
-      pieces_.push_back(std::move(text_));
+    if (text_.size() >= kPiece) {
+      held_.Append(text_);
       text_.clear();
-      // A long list: the pieces after the first are large and filled whole, which is where
-      // huge pages save most of the cost of touching fresh memory.
-      piece_ = kLargePiece;
-      text_.reserve(piece_ + piece_ / 4);
-      base::AdviseHugePages(text_.data(), text_.capacity());
     }
   }
 
@@ -128,14 +121,12 @@ class JSONListOutput {
     } else {
       text_ = present ? "[]" : "null";
     }
-    pieces_.push_back(std::move(text_));
-    WriteRawJSON(ui, pieces_);
+    WriteRawJSON(ui, held_, text_);
   }
 
  private:
-  static constexpr std::size_t kLargePiece = 4 * base::kHugePageSize;
-  std::size_t piece_ = std::size_t{1} << 20;
-  std::vector<std::string> pieces_;
+  static constexpr std::size_t kPiece = 64 * 1024;
+  base::ByteBlocks held_;
   std::string text_;
   json::Writer writer_{text_, json::Style{.indent = 4}};
   bool begun_ = false;

@@ -1,0 +1,58 @@
+#include "base/byte_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/huge_pages.h"
+
+namespace base {
+namespace {
+
+// Small blocks first, so that a short table or output touches little memory; once the blocks
+// hold a huge page's worth, large blocks aligned to huge pages and advised for them.
+constexpr std::size_t kSmallBlock = 256 * 1024;
+constexpr std::size_t kLargeBlock = 4 * kHugePageSize;
+
+}  // namespace
+
+ByteBlocks::~ByteBlocks() { Clear(); }
+
+void ByteBlocks::Grow(std::size_t at_least) {
+  const bool large = total_ >= kHugePageSize;
+  const std::size_t capacity = std::max(at_least, large ? kLargeBlock : kSmallBlock);
+  const std::size_t alignment = large ? kHugePageSize : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  auto* bytes = static_cast<char*>(::operator new (capacity, std::align_val_t{alignment}));
+  if (large) AdviseHugePages(bytes, capacity);
+  blocks_.push_back({bytes, capacity, 0, alignment});
+  total_ += capacity;
+}
+
+char* ByteBlocks::Room(std::size_t n) {
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n) Grow(n);
+  Entry& block = blocks_.back();
+  char* room = block.bytes + block.used;
+  block.used += n;
+  return room;
+}
+
+void ByteBlocks::Append(std::string_view text) {
+  while (!text.empty()) {
+    if (blocks_.empty() || blocks_.back().capacity == blocks_.back().used) Grow(0);
+    Entry& block = blocks_.back();
+    const std::size_t n = std::min(text.size(), block.capacity - block.used);
+    std::memcpy(block.bytes + block.used, text.data(), n);
+    block.used += n;
+    text.remove_prefix(n);
+  }
+}
+
+void ByteBlocks::Clear() {
+  for (const Entry& block : blocks_) {
+    ::operator delete (block.bytes, std::align_val_t{block.alignment});
+  }
+  blocks_.clear();
+  total_ = 0;
+}
+
+}  // namespace base
