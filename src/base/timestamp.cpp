@@ -102,6 +102,20 @@ void AppendDateTime(std::string& out, const Civil& c, char separator) {
   AppendPadded(out, c.second, 2);
 }
 
+// RFC 3339 text of the moment `unix_seconds` (+ `nanos`) shown at `offset`.
+std::string RFC3339Text(int64_t unix_seconds, int32_t nanos, int32_t offset) {
+  std::string s;
+  s.reserve(40);
+  AppendDateTime(s, CivilFromUnix(unix_seconds + offset), 'T');
+  AppendFraction(s, nanos);
+  if (offset == 0) {
+    s += 'Z';
+  } else {
+    AppendOffset(s, offset, true);
+  }
+  return s;
+}
+
 }  // namespace
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -192,30 +206,9 @@ std::optional<Timestamp> Timestamp::ParseRFC3339(std::string_view s) {
   return FromUnix(local - offset, nanos, offset);
 }
 
-std::string Timestamp::RFC3339Seconds() const {
-  std::string s;
-  s.reserve(32);
-  AppendDateTime(s, CivilFromUnix(Unix() + offset_), 'T');
-  if (offset_ == 0) {
-    s += 'Z';
-  } else {
-    AppendOffset(s, offset_, true);
-  }
-  return s;
-}
+std::string Timestamp::RFC3339Seconds() const { return RFC3339Text(Unix(), 0, offset_); }
 
-std::string Timestamp::RFC3339() const {
-  std::string s;
-  s.reserve(40);
-  AppendDateTime(s, CivilFromUnix(Unix() + offset_), 'T');
-  AppendFraction(s, nanos_);
-  if (offset_ == 0) {
-    s += 'Z';
-  } else {
-    AppendOffset(s, offset_, true);
-  }
-  return s;
-}
+std::string Timestamp::RFC3339() const { return RFC3339Text(Unix(), nanos_, offset_); }
 
 std::string Timestamp::Display() const {
   std::string s;

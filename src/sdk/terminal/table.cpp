@@ -36,7 +36,6 @@ std::vector<std::string> SplitLines(std::string cell) {
 }
 
 std::size_t VisibleWidth(std::string_view text) {
-  if (base::PrintableAsciiEnd(text) == text.size()) return text.size();
   // Only text holding an escape can hold a colour sequence.
   if (text.find('\x1B') == std::string_view::npos) return base::DisplayWidth(text);
   return base::DisplayWidth(Decolorize(text));
