@@ -9,8 +9,10 @@
 namespace base {
 namespace {
 
-// Small blocks first, so that a short table or output touches little memory; once the blocks
-// hold a huge page's worth, large blocks aligned to huge pages and advised for them.
+// One small block first, so that a short table or output touches little memory; after it,
+// large blocks aligned to huge pages and advised for them: where each small page costs a fault
+// of its own, a long output filled the first megabytes page by page in more time than it took
+// to fill all the rest.
 constexpr std::size_t kSmallBlock = 256 * 1024;
 constexpr std::size_t kLargeBlock = 4 * kHugePageSize;
 
@@ -19,13 +21,12 @@ constexpr std::size_t kLargeBlock = 4 * kHugePageSize;
 ByteBlocks::~ByteBlocks() { Clear(); }
 
 void ByteBlocks::Grow(std::size_t at_least) {
-  const bool large = total_ >= kHugePageSize;
+  const bool large = !blocks_.empty();
   const std::size_t capacity = std::max(at_least, large ? kLargeBlock : kSmallBlock);
   const std::size_t alignment = large ? kHugePageSize : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   auto* bytes = static_cast<char*>(::operator new (capacity, std::align_val_t{alignment}));
   if (large) AdviseHugePages(bytes, capacity);
   blocks_.push_back({bytes, capacity, 0, alignment});
-  total_ += capacity;
 }
 
 char* ByteBlocks::Room(std::size_t n) {
@@ -52,7 +53,6 @@ void ByteBlocks::Clear() {
     ::operator delete (block.bytes, std::align_val_t{block.alignment});
   }
   blocks_.clear();
-  total_ = 0;
 }
 
 }  // namespace base

@@ -37,7 +37,6 @@ class ByteBlocks {
   void Grow(std::size_t at_least);
 
   std::vector<Entry> blocks_;
-  std::size_t total_ = 0;  // capacity of all blocks so far
 };
 
 }  // namespace base

@@ -1,7 +1,7 @@
 #include "base/timestamp.h"
 
 #include <chrono>
-#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace base {
@@ -50,70 +50,78 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
   return true;
 }
 
-// Appends `v` in decimal, zero-padded to at least `width` digits (printf's "%0*u").
-void AppendPadded(std::string& out, uint64_t v, int width) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  for (int i = n; i < width; ++i) out += '0';
-  while (n > 0) out += digits[--n];
-}
+// A short text built in place, without allocations: the texts below are at most 64 bytes (a
+// 20-digit year with its sign, the date and time, nine fraction digits and two offsets).
+struct Text {
+  char data[96];
+  std::size_t size = 0;
 
-// Appends ".fraction" without trailing zeros; nothing for a whole second.
-void AppendFraction(std::string& out, int32_t nanos) {
-  if (nanos <= 0) return;
-  std::size_t start = out.size();
-  out += '.';
-  AppendPadded(out, static_cast<uint64_t>(nanos), 9);
-  std::size_t end = out.size();
-  while (end > start + 1 && out[end - 1] == '0') --end;
-  out.resize(end);
-}
-
-void AppendOffset(std::string& out, int32_t offset, bool colon) {
-  out += offset < 0 ? '-' : '+';
-  const int64_t a = offset < 0 ? -static_cast<int64_t>(offset) : offset;
-  AppendPadded(out, static_cast<uint64_t>(a / 3600), 2);
-  if (colon) out += ':';
-  AppendPadded(out, static_cast<uint64_t>(a % 3600 / 60), 2);
-}
-
-// Appends "YYYY-MM-DD<sep>hh:mm:ss" (a year outside 0 to 9999 as printf's "%04lld" has it).
-void AppendDateTime(std::string& out, const Civil& c, char separator) {
-  if (c.year >= 0) {
-    AppendPadded(out, static_cast<uint64_t>(c.year), 4);
-  } else {
-    char year[24];
-    std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(c.year));
-    out += year;
+  void Put(char c) { data[size++] = c; }
+  void Put(std::string_view s) {
+    std::memcpy(data + size, s.data(), s.size());
+    size += s.size();
   }
-  out += '-';
-  AppendPadded(out, c.month, 2);
-  out += '-';
-  AppendPadded(out, c.day, 2);
-  out += separator;
-  AppendPadded(out, c.hour, 2);
-  out += ':';
-  AppendPadded(out, c.minute, 2);
-  out += ':';
-  AppendPadded(out, c.second, 2);
+  // `v` in decimal, zero-padded to at least `width` (at most 20) digits, as printf's "%0*u".
+  void Padded(uint64_t v, int width) {
+    char digits[20];
+    int n = 0;
+    do {
+      digits[sizeof digits - 1 - n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (n < width) digits[sizeof digits - 1 - n++] = '0';
+    Put(std::string_view(digits + sizeof digits - n, static_cast<std::size_t>(n)));
+  }
+  std::string_view View() const { return {data, size}; }
+};
+
+// Puts ".fraction" without trailing zeros; nothing for a whole second.
+void PutFraction(Text& out, int32_t nanos) {
+  if (nanos <= 0) return;
+  out.Put('.');
+  out.Padded(static_cast<uint64_t>(nanos), 9);
+  while (out.data[out.size - 1] == '0') --out.size;
+}
+
+void PutOffset(Text& out, int32_t offset, bool colon) {
+  out.Put(offset < 0 ? '-' : '+');
+  const int64_t a = offset < 0 ? -static_cast<int64_t>(offset) : offset;
+  out.Padded(static_cast<uint64_t>(a / 3600), 2);
+  if (colon) out.Put(':');
+  out.Padded(static_cast<uint64_t>(a % 3600 / 60), 2);
+}
+
+// Puts "YYYY-MM-DD<sep>hh:mm:ss" (a year outside 0 to 9999 as printf's "%04lld" has it).
+void PutDateTime(Text& out, const Civil& c, char separator) {
+  if (c.year >= 0) {
+    out.Padded(static_cast<uint64_t>(c.year), 4);
+  } else {
+    out.Put('-');
+    out.Padded(static_cast<uint64_t>(-(c.year + 1)) + 1, 3);
+  }
+  out.Put('-');
+  out.Padded(c.month, 2);
+  out.Put('-');
+  out.Padded(c.day, 2);
+  out.Put(separator);
+  out.Padded(c.hour, 2);
+  out.Put(':');
+  out.Padded(c.minute, 2);
+  out.Put(':');
+  out.Padded(c.second, 2);
 }
 
 // RFC 3339 text of the moment `unix_seconds` (+ `nanos`) shown at `offset`.
 std::string RFC3339Text(int64_t unix_seconds, int32_t nanos, int32_t offset) {
-  std::string s;
-  s.reserve(40);
-  AppendDateTime(s, CivilFromUnix(unix_seconds + offset), 'T');
-  AppendFraction(s, nanos);
+  Text s;
+  PutDateTime(s, CivilFromUnix(unix_seconds + offset), 'T');
+  PutFraction(s, nanos);
   if (offset == 0) {
-    s += 'Z';
+    s.Put('Z');
   } else {
-    AppendOffset(s, offset, true);
+    PutOffset(s, offset, true);
   }
-  return s;
+  return std::string(s.View());
 }
 
 }  // namespace
@@ -211,17 +219,16 @@ std::string Timestamp::RFC3339Seconds() const { return RFC3339Text(Unix(), 0, of
 std::string Timestamp::RFC3339() const { return RFC3339Text(Unix(), nanos_, offset_); }
 
 std::string Timestamp::Display() const {
-  std::string s;
-  s.reserve(48);
-  AppendDateTime(s, CivilFromUnix(Unix() + offset_), ' ');
-  AppendFraction(s, nanos_);
-  std::string zone;  // "+0100"; short enough to stay inside the string object
-  AppendOffset(zone, offset_, false);
-  s += ' ';
-  s += zone;
-  s += ' ';
-  s += offset_ == 0 ? std::string_view("UTC") : std::string_view(zone);
-  return s;
+  Text s;
+  PutDateTime(s, CivilFromUnix(Unix() + offset_), ' ');
+  PutFraction(s, nanos_);
+  Text zone;  // "+0100"
+  PutOffset(zone, offset_, false);
+  s.Put(' ');
+  s.Put(zone.View());
+  s.Put(' ');
+  s.Put(offset_ == 0 ? std::string_view("UTC") : zone.View());
+  return std::string(s.View());
 }
 
 }  // namespace base

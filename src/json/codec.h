@@ -382,9 +382,11 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     // A selection on the reader leaves out the members it does not name; the ones it names
     // are read with what it selects below them.
     const Selection* selection = r.selection();
+    std::size_t next = 0;  // where the search for the next key starts
     return r.Object([&](const std::string& k) -> base::Error {
-      const std::size_t index = MemberIndex(k);
+      const std::size_t index = MemberIndex(k, next);
       if (index == kMembers) return r.Skip();
+      next = index + 1;
       constexpr auto kAll = std::make_index_sequence<kMembers>();
       if (selection == nullptr) return ReadMember(r, v, index, kAll);
       const Selection* below = selection->Child(KeyAt(index));
@@ -423,10 +425,12 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     return {kKeyTable.chars.data() + kKeyTable.ends[i], kKeyTable.ends[i + 1] - kKeyTable.ends[i]};
   }
 
-  // The member a key names: the first whose key matches exactly or, failing that, ignoring
-  // ASCII letter case; kMembers for none.
-  static std::size_t MemberIndex(std::string_view k) {
-    for (std::size_t i = 0; i < kMembers; ++i) {
+  // The member a key names: the one whose key matches exactly or, failing that, the first that
+  // matches ignoring ASCII letter case; kMembers for none. Members mostly arrive in the listed
+  // order, so the exact search starts at `from` (after the member found last) and wraps round.
+  static std::size_t MemberIndex(std::string_view k, std::size_t from) {
+    for (std::size_t n = 0, i = from; n < kMembers; ++n, ++i) {
+      if (i >= kMembers) i = 0;
       if (KeyAt(i) == k) return i;
     }
     for (std::size_t i = 0; i < kMembers; ++i) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/strings.h"
 #include "json/plain_run.h"
@@ -21,16 +22,40 @@ constexpr std::array<bool, 256> PlainBytes(bool escape_html) {
 constexpr std::array<bool, 256> kPlain = PlainBytes(false);
 constexpr std::array<bool, 256> kPlainHtml = PlainBytes(true);
 
+// Appends `n` bytes that `fill` writes (given where they start), with one check of the room.
+template <class Fill>
+void AppendWith(std::string& out, std::size_t n, Fill&& fill) {
+  const std::size_t old = out.size();
+  // The new length is returned as computed here: GCC 12's library hands the operation the
+  // grown capacity instead of the size asked for.
+  out.resize_and_overwrite(old + n, [&](char* p, std::size_t) {
+    fill(p + old);
+    return old + n;
+  });
+}
+
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   static const char kHex[] = "0123456789abcdef";
+  const bool* plain = escape_html ? kPlainHtml.data() : kPlain.data();
+  // Most texts need no escaping at all: they go in with one copy.
+  std::size_t run = PlainAsciiEnd(s, 0, escape_html);
+  while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
+  if (run == s.size()) {
+    AppendWith(out, s.size() + 2, [&](char* p) {
+      p[0] = '"';
+      std::memcpy(p + 1, s.data(), s.size());
+      p[s.size() + 1] = '"';
+    });
+    return;
+  }
   out.push_back('"');
-  std::size_t i = 0;
+  out.append(s.data(), run);
+  std::size_t i = run;
   while (i < s.size()) {
     // Copy the run of bytes that need no escaping in one go.
-    const bool* plain = escape_html ? kPlainHtml.data() : kPlain.data();
-    std::size_t run = PlainAsciiEnd(s, i, escape_html);
+    run = PlainAsciiEnd(s, i, escape_html);
     while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
     out.append(s.data() + i, run - i);
     i = run;
@@ -97,9 +122,17 @@ std::string FormatDouble(double d) {
   return s;
 }
 
-void Writer::Newline(std::size_t depth) {
-  out_.push_back('\n');
-  out_.append(depth * static_cast<std::size_t>(style_.indent), ' ');
+void Writer::Separate(bool comma, std::size_t depth) {
+  const std::size_t pad = depth * static_cast<std::size_t>(style_.indent);
+  const bool newline = style_.indent > 0;
+  if (!comma && !newline) return;
+  AppendWith(out_, std::size_t{comma} + std::size_t{newline} + pad, [&](char* p) {
+    if (comma) *p++ = ',';
+    if (newline) {
+      *p++ = '\n';
+      std::memset(p, ' ', pad);
+    }
+  });
 }
 
 void Writer::BeforeValue() {
@@ -108,16 +141,18 @@ void Writer::BeforeValue() {
     return;
   }
   if (counts_.empty()) return;
-  if (counts_.back()++ > 0) out_.push_back(',');
-  if (style_.indent > 0) Newline(counts_.size());
+  Separate(counts_.back()++ > 0, counts_.size());
 }
 
 void Writer::Key(std::string_view key) {
-  if (!counts_.empty() && counts_.back()++ > 0) out_.push_back(',');
-  if (style_.indent > 0) Newline(counts_.size());
+  const bool comma = !counts_.empty() && counts_.back()++ > 0;
+  Separate(comma, counts_.size());
   AppendQuoted(out_, key, style_.escape_html);
-  out_.push_back(':');
-  if (style_.indent > 0) out_.push_back(' ');
+  if (style_.indent > 0) {
+    AppendWith(out_, 2, [](char* p) { std::memcpy(p, ": ", 2); });
+  } else {
+    out_.push_back(':');
+  }
   after_key_ = true;
 }
 
@@ -130,7 +165,7 @@ void Writer::BeginObject() {
 void Writer::Close(char bracket) {
   bool had_members = counts_.back() > 0;
   counts_.pop_back();
-  if (had_members && style_.indent > 0) Newline(counts_.size());
+  if (had_members) Separate(false, counts_.size());
   out_.push_back(bracket);
 }
 

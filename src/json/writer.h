@@ -43,7 +43,8 @@ class Writer {
 
  private:
   void BeforeValue();
-  void Newline(std::size_t depth);
+  // A comma when `comma`, then (indented output) a line break and `depth` levels of indent.
+  void Separate(bool comma, std::size_t depth);
   void Close(char bracket);
 
   std::string& out_;

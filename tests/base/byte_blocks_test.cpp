@@ -14,7 +14,7 @@ std::string Joined(const ByteBlocks& blocks) {
 }
 
 TEST(ByteBlocksTest, AppendedBytesComeBackInOrderAcrossSmallAndLargeBlocks) {
-  // Past the small blocks into the large ones, with pieces that straddle block ends.
+  // Past the small block into two large ones, with pieces that straddle block ends.
   ByteBlocks blocks;
   std::string expected;
   for (int i = 0; expected.size() < (12u << 20); ++i) {
@@ -22,7 +22,7 @@ TEST(ByteBlocksTest, AppendedBytesComeBackInOrderAcrossSmallAndLargeBlocks) {
     blocks.Append(piece);
     expected += piece;
   }
-  EXPECT_GT(blocks.size(), std::size_t{9});
+  EXPECT_EQ(blocks.size(), std::size_t{3});
   EXPECT_TRUE(Joined(blocks) == expected);
   blocks.Clear();
   EXPECT_EQ(blocks.size(), std::size_t{0});

@@ -58,11 +58,33 @@ TEST(CodecTest, ReadModifyWriteKeepsFreeFormContentAndEmptyLists) {
             R"("done":"2020-01-01T00:00:00Z","exitCode":2})");
 }
 
+struct TwoCases {
+  std::string Lower, Upper;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(M("key", &TwoCases::Lower), M("KEY", &TwoCases::Upper));
+  }
+};
+
 TEST(CodecTest, KeysMatchExactlyFirstThenIgnoringCase) {
   Sample s;
   ASSERT_TRUE(Unmarshal(R"({"ID":"upper","Hidden":true})", s).ok());
   EXPECT_EQ(s.ID, "upper");
   EXPECT_TRUE(s.Hidden);
+
+  // In any order: the exact match wins over an earlier member that matches ignoring case.
+  TwoCases t;
+  ASSERT_TRUE(Unmarshal(R"({"KEY":"u","key":"l"})", t).ok());
+  EXPECT_EQ(t.Lower, "l");
+  EXPECT_EQ(t.Upper, "u");
+  ASSERT_TRUE(Unmarshal(R"({"Key":"first"})", t).ok());
+  EXPECT_EQ(t.Lower, "first");
+
+  Sample reversed;
+  const char* in_reverse = R"({"exitCode":4,"created":"2020-01-01T00:00:00Z","count":2,"id":"r"})";
+  ASSERT_TRUE(Unmarshal(in_reverse, reversed).ok());
+  EXPECT_EQ(reversed.ID, "r");
+  EXPECT_EQ(reversed.Count, 2);
+  EXPECT_EQ(reversed.ExitCode, 4);
 }
 
 TEST(CodecTest, NullLeavesScalarsAndResetsListsAndOptionals) {

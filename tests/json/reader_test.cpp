@@ -93,7 +93,7 @@ TEST(ReaderTest, StringViewPointsIntoTheTextUnlessTheStringChanges) {
 }
 
 TEST(ReaderTest, EveryKindOfSpecialByteIsFoundAtEveryPositionOfALongString) {
-  // Plain runs are scanned several bytes at a time; what ends a run must be seen wherever it is.
+  // Plain runs are scanned 16 and 8 bytes at a time; what ends a run must be seen wherever it is.
   struct Special {
     std::string raw;      // as written inside the JSON string
     std::string decoded;  // as read
@@ -103,8 +103,8 @@ TEST(ReaderTest, EveryKindOfSpecialByteIsFoundAtEveryPositionOfALongString) {
       {"\x7f", "\x7f"}, {" ", " "}, {"\\u0041", "A"},
   };
   for (const Special& sp : specials) {
-    for (std::size_t at = 0; at < 20; ++at) {
-      const std::string before(at, 'a'), after(19 - at, 'b');
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string before(at, 'a'), after(39 - at, 'b');
       const std::string text = "\"" + before + sp.raw + after + "\"";
       Reader r(text);
       auto s = r.String();
@@ -112,7 +112,7 @@ TEST(ReaderTest, EveryKindOfSpecialByteIsFoundAtEveryPositionOfALongString) {
       EXPECT_EQ(*s, before + sp.decoded + after) << at;
     }
   }
-  for (std::size_t at = 0; at < 20; ++at) {
+  for (std::size_t at = 0; at < 40; ++at) {
     const std::string quoted = "\"" + std::string(at, 'a') + "\"x";
     Reader quote(quoted);
     EXPECT_EQ(*quote.String(), std::string(at, 'a'));

@@ -27,7 +27,7 @@ TEST(AppendQuotedTest, EscapesControlHtmlAndInvalidUtf8) {
 }
 
 TEST(AppendQuotedTest, EveryKindOfSpecialByteIsEscapedAtEveryPositionOfALongText) {
-  // Plain runs are scanned several bytes at a time; what needs escaping must be seen anywhere.
+  // Plain runs are scanned 16 and 8 bytes at a time; what needs escaping must be seen anywhere.
   struct Case {
     std::string raw;
     std::string html;   // as written with HTML escaping
@@ -42,8 +42,8 @@ TEST(AppendQuotedTest, EveryKindOfSpecialByteIsEscapedAtEveryPositionOfALongText
       {" ", " ", " "},
   };
   for (const Case& c : cases) {
-    for (std::size_t at = 0; at < 20; ++at) {
-      const std::string before(at, 'a'), after(19 - at, 'b');
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string before(at, 'a'), after(39 - at, 'b');
       std::string html, plain;
       AppendQuoted(html, before + c.raw + after, true);
       AppendQuoted(plain, before + c.raw + after, false);

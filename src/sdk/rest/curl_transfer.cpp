@@ -256,6 +256,11 @@ size_t CurlTransfer::ReceiveBody(char* data, size_t n) {
     return CURL_WRITEFUNC_PAUSE;  // the same data comes again once resumed
   }
   std::string& target = whole_ ? response_.body : chunk_;
+  // A piece ends with the write that reaches its size: room for that once, not grown by
+  // doubling into fresh memory each time.
+  if (!whole_ && target.capacity() < kPieceSize + CURL_MAX_WRITE_SIZE) {
+    target.reserve(kPieceSize + CURL_MAX_WRITE_SIZE);
+  }
   if (whole_ && received_ == 0) {
     // Size the buffer once from the announced length instead of growing it by doubling; the
     // announcement is only a hint, so a large one is not trusted.
