@@ -421,6 +421,13 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
         T::JsonFields());
     return table;
   }();
+  // Records declare their keys in plain ASCII, so they are written without escaping.
+  static_assert(std::all_of(kKeyTable.chars.begin(), kKeyTable.chars.end(),
+                            [](char c) {
+                              return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' &&
+                                     c != '<' && c != '>' && c != '&';
+                            }),
+                "a record's key needs escaping");
   static std::string_view KeyAt(std::size_t i) {
     return {kKeyTable.chars.data() + kKeyTable.ends[i], kKeyTable.ends[i + 1] - kKeyTable.ends[i]};
   }
@@ -459,7 +466,7 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     const auto& field = v.*(m.field);
     using F = std::remove_cvref_t<decltype(field)>;
     if ((m.flags & kOmitEmpty) && Codec<F>::IsEmpty(field)) return;
-    w.Key(m.key);
+    w.PlainKey(m.key);
     Codec<F>::Write(w, field);
   }
 };

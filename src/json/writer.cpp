@@ -156,6 +156,29 @@ void Writer::Key(std::string_view key) {
   after_key_ = true;
 }
 
+void Writer::PlainKey(std::string_view key) {
+  const bool comma = !counts_.empty() && counts_.back()++ > 0;
+  const bool indented = style_.indent > 0;
+  const std::size_t pad = indented ? counts_.size() * static_cast<std::size_t>(style_.indent) : 0;
+  // ,\n<pad>"key": in one piece (no comma before the first member, no blanks when compact)
+  const std::size_t n = std::size_t{comma} + (indented ? 1 + pad : 0) + key.size() + 3 + indented;
+  AppendWith(out_, n, [&](char* p) {
+    if (comma) *p++ = ',';
+    if (indented) {
+      *p++ = '\n';
+      std::memset(p, ' ', pad);
+      p += pad;
+    }
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p++ = ':';
+    if (indented) *p = ' ';
+  });
+  after_key_ = true;
+}
+
 void Writer::BeginObject() {
   BeforeValue();
   out_.push_back('{');

@@ -31,6 +31,9 @@ class Writer {
   void EndArray();
   /// The next member's name; must be followed by exactly one value.
   void Key(std::string_view key);
+  /// The same for a name that needs no escaping (printable ASCII other than '"', '\\', '<',
+  /// '>' and '&'), as records declare them: written without looking at its bytes.
+  void PlainKey(std::string_view key);
 
   void String(std::string_view s);
   void Bool(bool b);

@@ -80,6 +80,25 @@ TEST(WriterTest, CompactAndIndentedLayouts) {
             "    ]\n}");
 }
 
+TEST(WriterTest, PlainKeysAreLaidOutAsOtherKeys) {
+  for (int indent : {0, 4}) {
+    std::string with_key, with_plain_key;
+    Writer a(with_key, Style{.indent = indent}), b(with_plain_key, Style{.indent = indent});
+    for (Writer* w : {&a, &b}) {
+      w->BeginObject();
+      for (std::string_view k : {"first", "second"}) {
+        w == &a ? w->Key(k) : w->PlainKey(k);
+        w->BeginObject();
+        w == &a ? w->Key("inner") : w->PlainKey("inner");
+        w->Int(1);
+        w->EndObject();
+      }
+      w->EndObject();
+    }
+    EXPECT_EQ(with_plain_key, with_key) << indent;
+  }
+}
+
 TEST(WriterTest, AnyWritesKeysSortedAndNumbersAsDoubles) {
   std::string out;
   Writer w(out);
