@@ -63,6 +63,11 @@ struct Text {
   }
   // `v` in decimal, zero-padded to at least `width` (at most 20) digits, as printf's "%0*u".
   void Padded(uint64_t v, int width) {
+    if (width == 2 && v < 100) {  // the fields of a date and time, the common case
+      data[size++] = static_cast<char>('0' + v / 10);
+      data[size++] = static_cast<char>('0' + v % 10);
+      return;
+    }
     char digits[20];
     int n = 0;
     do {

@@ -294,6 +294,12 @@ base::Result<std::string_view> Reader::StringView(std::string& scratch) {
 base::Error Reader::StringInto(std::string* out_or_null) {
   if (!Avail() || text_[pos_] != '"') return Unexpected("looking for beginning of string");
   ++pos_;
+  // Most strings are kept as they are and end within the bytes at hand: one scan, one copy.
+  if (const std::size_t end = UnchangedEnd(pos_); end < text_.size() && text_[end] == '"') {
+    if (out_or_null != nullptr) out_or_null->append(text_.data() + pos_, end - pos_);
+    pos_ = end + 1;
+    return {};
+  }
   // Skipped strings are checked the same way but nothing is kept.
   std::string discard;
   std::string& out = out_or_null != nullptr ? *out_or_null : discard;
