@@ -53,7 +53,7 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
 // A short text built in place, without allocations: the texts below are at most 64 bytes (a
 // 20-digit year with its sign, the date and time, nine fraction digits and two offsets).
 struct Text {
-  char data[96];
+  char data[Timestamp::kMaxRFC3339 + 32];
   std::size_t size = 0;
 
   void Put(char c) { data[size++] = c; }
@@ -117,7 +117,7 @@ void PutDateTime(Text& out, const Civil& c, char separator) {
 }
 
 // RFC 3339 text of the moment `unix_seconds` (+ `nanos`) shown at `offset`.
-std::string RFC3339Text(int64_t unix_seconds, int32_t nanos, int32_t offset) {
+Text RFC3339Text(int64_t unix_seconds, int32_t nanos, int32_t offset) {
   Text s;
   PutDateTime(s, CivilFromUnix(unix_seconds + offset), 'T');
   PutFraction(s, nanos);
@@ -126,7 +126,7 @@ std::string RFC3339Text(int64_t unix_seconds, int32_t nanos, int32_t offset) {
   } else {
     PutOffset(s, offset, true);
   }
-  return std::string(s.View());
+  return s;
 }
 
 }  // namespace
@@ -219,9 +219,19 @@ std::optional<Timestamp> Timestamp::ParseRFC3339(std::string_view s) {
   return FromUnix(local - offset, nanos, offset);
 }
 
-std::string Timestamp::RFC3339Seconds() const { return RFC3339Text(Unix(), 0, offset_); }
+std::string Timestamp::RFC3339Seconds() const {
+  return std::string(RFC3339Text(Unix(), 0, offset_).View());
+}
 
-std::string Timestamp::RFC3339() const { return RFC3339Text(Unix(), nanos_, offset_); }
+std::string Timestamp::RFC3339() const {
+  return std::string(RFC3339Text(Unix(), nanos_, offset_).View());
+}
+
+std::string_view Timestamp::RFC3339(std::span<char, kMaxRFC3339> buffer) const {
+  const Text text = RFC3339Text(Unix(), nanos_, offset_);
+  std::memcpy(buffer.data(), text.data, text.size);
+  return {buffer.data(), text.size};
+}
 
 std::string Timestamp::Display() const {
   Text s;

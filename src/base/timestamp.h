@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ class Timestamp {
 
   /// RFC 3339 with as many fraction digits as needed, "Z" for a zero offset.
   std::string RFC3339() const;
+  /// The longest RFC 3339 text: a year of 20 digits with its sign, nine fraction digits and an
+  /// offset.
+  static constexpr std::size_t kMaxRFC3339 = 64;
+  /// The same text written into `buffer`, without allocating; the view is of `buffer`.
+  std::string_view RFC3339(std::span<char, kMaxRFC3339> buffer) const;
   /// RFC 3339 with whole seconds.
   std::string RFC3339Seconds() const;
   /// "2006-01-02 15:04:05.999999999 -0700 MST" form: fraction without trailing zeros, the

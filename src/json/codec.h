@@ -236,7 +236,10 @@ struct Codec<Object> {
 
 template <>
 struct Codec<base::Timestamp> {
-  static void Write(Writer& w, const base::Timestamp& v) { w.String(v.RFC3339()); }
+  static void Write(Writer& w, const base::Timestamp& v) {
+    char text[base::Timestamp::kMaxRFC3339];
+    w.String(v.RFC3339(text));
+  }
   static bool IsEmpty(const base::Timestamp&) { return false; }  // always written
   static base::Error Read(Reader& r, base::Timestamp& v, std::string_view key) {
     return detail::NullOr(r, [&](Reader::Type t) -> base::Error {

@@ -121,7 +121,7 @@ bool Reader::More() {
   return true;
 }
 
-void Reader::SkipSpace() {
+void Reader::SkipSpaceSlow() {
   do {
     while (pos_ < text_.size()) {
       char c = text_[pos_];

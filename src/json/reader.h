@@ -108,7 +108,12 @@ class Reader {
   // Pulls the next chunk from the source, dropping the bytes before pos_ (and before mark_);
   // false at the end of the input or without a source.
   bool More();
-  void SkipSpace();
+  // Steps over white space; inline for the common case of none (replies come compact).
+  void SkipSpace() {
+    if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') return;
+    SkipSpaceSlow();
+  }
+  void SkipSpaceSlow();
   base::Error Unexpected(const char* context);
   base::Error Expect(char c, const char* context);
   base::Error Literal(std::string_view word);

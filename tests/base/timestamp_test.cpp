@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace base {
 namespace {
 
@@ -52,9 +54,15 @@ TEST(TimestampTest, FormatsEdgesOfTheFields) {
       {Timestamp::FromUnix(253402300800), "10000-01-01T00:00:00Z",
        "10000-01-01 00:00:00 +0000 UTC"},
       {Timestamp::FromUnix(-62198755200), "-001-01-01T00:00:00Z", "-001-01-01 00:00:00 +0000 UTC"},
+      // The widest text: the earliest second, nine fraction digits, an offset.
+      {Timestamp::FromUnix(std::numeric_limits<int64_t>::min() / 2, 999999999, -86340),
+       "-146138510344-07-13T16:15:56.999999999-23:59",
+       "-146138510344-07-13 16:15:56.999999999 -2359 -2359"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.t.RFC3339(), c.rfc3339);
+    char buffer[Timestamp::kMaxRFC3339];
+    EXPECT_EQ(c.t.RFC3339(buffer), c.rfc3339);
     EXPECT_EQ(c.t.Display(), c.display);
   }
 }
