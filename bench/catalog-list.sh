@@ -3,7 +3,9 @@
 # plug-in reads), as a table and with `--output json`, against recorded replies served from
 # memory (bench/lib.sh); timed as whole processes next to curl making the same requests with jq
 # printing the same fields, and next to curl alone with the output discarded (the transfer
-# floor); and the plug-in's peak memory next to the size of the reply.
+# floor); then the plug-in and the floor side by side in alternating rounds (their ratio is the
+# one that holds across the host's phases); and the plug-in's peak memory next to the size of
+# the reply.
 #
 #   bench/catalog-list.sh [--smoke] [N]     (N: 50000 catalogs; --smoke: 20, each command once)
 set -euo pipefail
@@ -34,6 +36,11 @@ run_bench "$out/catalog-list.md" \
   "curl x$(r "zendel catalog list (table)") + jq (table fields)" "$table_jq" \
   "zendel catalog list --output json" "$json" \
   "curl x$(r "zendel catalog list --output json") + jq (json)" "$json_jq" \
+  "curl x$(r "zendel catalog list (table)") (floor)" "$floor"
+
+run_alternating "$out/catalog-list-alternating.md" \
+  "zendel catalog list (table)" "$table" \
+  "zendel catalog list --output json" "$json" \
   "curl x$(r "zendel catalog list (table)") (floor)" "$floor"
 
 table_kb=$(peak "$zendel" list)

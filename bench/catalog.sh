@@ -3,7 +3,8 @@
 # three versions each), as tables and (for `get`) as JSON, against recorded replies served from
 # memory (bench/lib.sh); timed as whole processes next to curl making the same requests (one
 # process per request) with jq printing the same fields, and next to curl alone with the output
-# discarded (the transfer floor); and the plug-in's peak memory next to the largest reply.
+# discarded (the transfer floor); then each command side by side with its floor in alternating
+# rounds; and the plug-in's peak memory next to the largest reply.
 #
 #   bench/catalog.sh [--smoke] [N]      (N: 5000 offerings; --smoke: 20, each command once)
 set -euo pipefail
@@ -47,6 +48,20 @@ run_bench "$out/catalog.md" \
   "curl x$(r "zendel offering list (table)") (floor, list)" "$list_floor" \
   "zendel offering search (table)" "$offering search --catalog 'Benchmark Catalog'" \
   "curl x$(r "zendel offering search (table)") + jq (search fields)" "$search_jq" \
+  "curl x$(r "zendel offering search (table)") (floor, search)" "$search_floor"
+
+# Each command side by side with its own floor.
+run_alternating "$out/catalog-alternating-get.md" \
+  "zendel catalog get (table)" "$get" \
+  "curl x$(r "zendel catalog get (table)") (floor)" "$table_floor"
+run_alternating "$out/catalog-alternating-json.md" \
+  "zendel catalog get --output json" "$get --output json" \
+  "curl x$(r "zendel catalog get --output json") (floor, json)" "$json_floor"
+run_alternating "$out/catalog-alternating-list.md" \
+  "zendel offering list (table)" "$offering list --catalog 'Benchmark Catalog'" \
+  "curl x$(r "zendel offering list (table)") (floor, list)" "$list_floor"
+run_alternating "$out/catalog-alternating-search.md" \
+  "zendel offering search (table)" "$offering search --catalog 'Benchmark Catalog'" \
   "curl x$(r "zendel offering search (table)") (floor, search)" "$search_floor"
 
 table_kb=$(peak "$zendel" get --catalog 'Benchmark Catalog')

@@ -12,6 +12,8 @@
 #                                        the reply to the request matching PATTERN piped to
 #                                        `jq -r JQ`, the others (all without PATTERN) discarded
 #   run_bench OUT NAME COMMAND ...       hyperfine over the pairs; with --smoke, each once
+#   run_alternating OUT NAME COMMAND ... the pairs in turn, round after round, their medians
+#                                        next to the last pair's (bench/alternate.cpp)
 #   peak COMMAND                         peak memory in KiB
 #   finish_bench                         fails if the replay was asked anything not recorded
 #
@@ -39,6 +41,7 @@ bench_init() {
   export ZENDEL_BUILD=$build
   zendel=$build/zendel
   replay_bin=$build/bench/zendel-replay
+  alternate_bin=$build/bench/zendel-alternate
   have_curl=1
   command -v curl >/dev/null && command -v jq >/dev/null || have_curl=0
   if [ "$smoke" = 0 ]; then
@@ -48,6 +51,7 @@ bench_init() {
   out=$build/bench
   mkdir -p "$out"
   [ -x "$replay_bin" ] || { echo "$0: build $replay_bin first" >&2; exit 1; }
+  [ -x "$alternate_bin" ] || { echo "$0: build $alternate_bin first" >&2; exit 1; }
   recordings=()
 }
 
@@ -205,6 +209,21 @@ run_bench() {
     fi
     echo "ok: $name"
   done
+}
+
+# Side by side: the pairs run in turn, 21 rounds (1 in a smoke run), the last pair the
+# reference; the table goes to OUT as well. Commands without text (curl left out) are skipped.
+run_alternating() {
+  local md=$1
+  shift
+  local args=()
+  while [ $# -gt 0 ]; do
+    if [ -n "$2" ]; then args+=("$1" "$2"); fi
+    shift 2
+  done
+  local rounds=21
+  if [ "$smoke" = 1 ]; then rounds=1; fi
+  "$alternate_bin" "$rounds" "${args[@]}" | tee "$md"
 }
 
 # Peak resident memory of a command in KiB ("-" in a smoke run, which has run the command).
