@@ -16,6 +16,11 @@ namespace {
 constexpr std::size_t kSmallBlock = 256 * 1024;
 constexpr std::size_t kLargeBlock = 4 * kHugePageSize;
 
+// The alignment block `index` was taken with: the first is small, the others are large.
+std::align_val_t AlignmentOf(std::size_t index) {
+  return std::align_val_t{index == 0 ? __STDCPP_DEFAULT_NEW_ALIGNMENT__ : kHugePageSize};
+}
+
 }  // namespace
 
 ByteBlocks::~ByteBlocks() { Clear(); }
@@ -23,10 +28,9 @@ ByteBlocks::~ByteBlocks() { Clear(); }
 void ByteBlocks::Grow(std::size_t at_least) {
   const bool large = !blocks_.empty();
   const std::size_t capacity = std::max(at_least, large ? kLargeBlock : kSmallBlock);
-  const std::size_t alignment = large ? kHugePageSize : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  auto* bytes = static_cast<char*>(::operator new (capacity, std::align_val_t{alignment}));
+  auto* bytes = static_cast<char*>(::operator new(capacity, AlignmentOf(blocks_.size())));
   if (large) AdviseHugePages(bytes, capacity);
-  blocks_.push_back({bytes, capacity, 0, alignment});
+  blocks_.push_back({bytes, capacity, 0});
 }
 
 char* ByteBlocks::Room(std::size_t n) {
@@ -49,8 +53,8 @@ void ByteBlocks::Append(std::string_view text) {
 }
 
 void ByteBlocks::Clear() {
-  for (const Entry& block : blocks_) {
-    ::operator delete (block.bytes, std::align_val_t{block.alignment});
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    ::operator delete(blocks_[i].bytes, AlignmentOf(i));
   }
   blocks_.clear();
 }

@@ -32,7 +32,6 @@ class ByteBlocks {
     char* bytes;
     std::size_t capacity;
     std::size_t used;
-    std::size_t alignment;
   };
   void Grow(std::size_t at_least);
 

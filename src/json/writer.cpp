@@ -148,11 +148,7 @@ void Writer::Key(std::string_view key) {
   const bool comma = !counts_.empty() && counts_.back()++ > 0;
   Separate(comma, counts_.size());
   AppendQuoted(out_, key, style_.escape_html);
-  if (style_.indent > 0) {
-    AppendWith(out_, 2, [](char* p) { std::memcpy(p, ": ", 2); });
-  } else {
-    out_.push_back(':');
-  }
+  out_ += style_.indent > 0 ? ": " : ":";
   after_key_ = true;
 }
 
