@@ -38,6 +38,22 @@ sed 's/"Locale": *"[^"]*"/"Locale": "ja_JP"/' "$cfg" > "$home/ja.json"
 grep -q '"Locale": "ja_JP"' "$home/ja.json"
 en="cp $home/en.json $cfg"
 ja="cp $home/ja.json $cfg"
+# For the side-by-side runs, a second configuration folder in Japanese.
+home_ja="$out/home-ja"
+cp -r "$home" "$home_ja"
+cp "$home/ja.json" "$home_ja/config.json"
+$en
+
+# Each command in turn, round after round, with `/bin/echo` last (bench/alternate.cpp): their
+# ratios hold where hyperfine's separate runs move with the host's phases.
+side_by_side() {
+  "$build/bench/zendel-alternate" -N "$1" \
+    "SendMetadata en_US" "SKYCTL_CONFIG_HOME=$home $zendel SendMetadata" \
+    "SendMetadata ja_JP" "SKYCTL_CONFIG_HOME=$home_ja $zendel SendMetadata" \
+    "help en_US" "SKYCTL_CONFIG_HOME=$home $zendel help" \
+    "help ja_JP" "SKYCTL_CONFIG_HOME=$home_ja $zendel help" \
+    "/bin/echo" "/bin/echo hi"
+}
 
 if [ "$smoke" = 1 ]; then
   for setup in "$en" "$ja"; do
@@ -47,6 +63,8 @@ if [ "$smoke" = 1 ]; then
     grep -q '"Name":"zendel"' <<<"$metadata"
     grep -q 'skyctl catalog' <<<"$help"
   done
+  $en
+  side_by_side 1 > /dev/null
   echo "metadata smoke run: ok"
   exit 0
 fi
@@ -60,6 +78,9 @@ hyperfine -N --warmup 20 --runs 300 --export-markdown "$build/bench/metadata.md"
   --prepare "$ja" -n "SendMetadata ja_JP" "$zendel SendMetadata" \
   --prepare "$en" -n "help en_US" "$zendel help" \
   --prepare "$ja" -n "help ja_JP" "$zendel help"
+
+echo
+side_by_side 300 | tee "$build/bench/metadata-alternating.md"
 
 # The start-up order goes stale as the code changes (renamed or new functions are placed
 # elsewhere, and starts touch more pages of code again).
