@@ -161,35 +161,26 @@ base::Error Store::Add(std::string_view file_name, std::string_view content,
   });
   if (err.ok()) err = reader.End();
   if (!err.ok()) return Invalid(file_name, problem.empty() ? "not valid JSON" : problem);
-  Merge(file_name, std::move(parsed), std::move(owned));
+  Merge(file_name, parsed, std::move(owned));
   return {};
 }
 
-void Store::Merge(std::string_view file_name, Language parsed, std::list<std::string> owned) {
-  auto before = [](const Entry& a, const Entry& b) { return a.id < b.id; };
-  // The file's entries by identifier; among equal ones the file's order stays.
-  if (!std::is_sorted(parsed.entries.begin(), parsed.entries.end(), before)) {
-    std::stable_sort(parsed.entries.begin(), parsed.entries.end(), before);
-  }
+void Store::Merge(std::string_view file_name, const Language& parsed,
+                  std::list<std::string> owned) {
   Language& language = languages_[TagFromFileName(file_name)];
-  std::vector<Entry>& entries = language.entries;
-  if (entries.empty() && language.forms.empty()) {
-    language = std::move(parsed);
-  } else {
-    const std::size_t offset = language.forms.size(), added = entries.size();
-    language.forms.insert(language.forms.end(), parsed.forms.begin(), parsed.forms.end());
-    entries.reserve(added + parsed.entries.size());
-    for (Entry entry : parsed.entries) {
-      entry.first += offset;
-      entries.push_back(entry);
-    }
-    // The earlier files' entries come first among equal ones.
-    std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(added),
-                       entries.end(), before);
+  const std::size_t offset = language.forms.size();
+  language.forms.insert(language.forms.end(), parsed.forms.begin(), parsed.forms.end());
+  for (Entry entry : parsed.entries) {
+    entry.first += offset;
+    language.entries.push_back(entry);
   }
-  // One entry per identifier: the last added wins.
-  auto same = [](const Entry& a, const Entry& b) { return a.id == b.id; };
-  if (std::adjacent_find(entries.begin(), entries.end(), same) != entries.end()) {
+  // One entry per identifier: the stable sort keeps the order of addition among equal ones,
+  // and the last added wins. Entries already in strict order (a prepared file) stay as they are.
+  std::vector<Entry>& entries = language.entries;
+  auto out_of_order = [](const Entry& a, const Entry& b) { return !(a.id < b.id); };
+  if (std::adjacent_find(entries.begin(), entries.end(), out_of_order) != entries.end()) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.id < b.id; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (i + 1 < entries.size() && entries[i + 1].id == entries[i].id) continue;

@@ -76,7 +76,7 @@ class Store {
   base::Error Add(std::string_view file_name, std::string_view content,
                   std::list<std::string> owned);
   // Adds the entries of a parsed or prepared file to its language; a later entry wins.
-  void Merge(std::string_view file_name, Language parsed, std::list<std::string> owned);
+  void Merge(std::string_view file_name, const Language& parsed, std::list<std::string> owned);
   // The entries of a prepared file, viewing `content` and the file's resolved texts.
   static Language Unpack(const PreparedFile& file, std::string_view content);
   static const Entry* Find(const Language& language, std::string_view id);
