@@ -3,12 +3,9 @@
 #include "base/environment.h"
 #include "plugin/entry.h"
 #include "plugin/prepared_metadata.h"
-#include "sdk/i18n/prepared.h"
-#include "sdk/i18n/store.h"
 
 // The standard streams stay in step with C's: the output goes through its own buffer
 // (plugin::Main), and unsyncing would allocate buffers for all six streams on every start.
 int main(int argc, char** argv) {
-  sdk::i18n::ProcessStore().UsePrepared(sdk::i18n::PreparedTranslationFiles());
   return plugin::Main(argc, argv, base::ProcessEnvironment(), plugin::PreparedMetadataAnswers());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The host asks every plug-in for its metadata on every start of its own, and the answer is the
 // same for every start in one language: the build works it out once per supported language
-// (zendel-prepare), and a start that finds its answer prepared only reads the host's
+// (zendel-prepare-metadata), and a start that finds its answer prepared only reads the host's
 // configuration to learn the language.
 
 #include <optional>

@@ -1,7 +1,6 @@
 #include "sdk/i18n/store.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -31,60 +30,7 @@ base::Error Store::AddFile(std::string_view file_name, std::string content) {
 }
 
 base::Error Store::AddStaticFile(std::string_view file_name, std::string_view content) {
-  for (const PreparedFile& file : prepared_) {
-    if (file.name == file_name && file.size == content.size()) {
-      Merge(file_name, Unpack(file, content), {});
-      return {};
-    }
-  }
   return Add(file_name, content, {});
-}
-
-Store::Language Store::Unpack(const PreparedFile& file, std::string_view content) {
-  auto text = [&](PreparedText t) {
-    std::string_view from = (t.offset & kResolvedText) != 0 ? file.resolved : content;
-    return from.substr(t.offset & ~kResolvedText, t.size);
-  };
-  Language language;
-  language.entries.reserve(file.entries.size());
-  for (const PreparedEntry& e : file.entries) {
-    language.entries.push_back(Entry{text(e.id), e.first, e.count});
-  }
-  language.forms.reserve(file.forms.size());
-  for (const PreparedForm& f : file.forms) {
-    language.forms.push_back(Form{text(f.name), text(f.text)});
-  }
-  return language;
-}
-
-base::Result<PreparedTables> Store::Prepare(std::string_view file_name, std::string_view content) {
-  Store store;
-  if (base::Error err = store.AddStaticFile(file_name, content); !err.ok()) {
-    return base::Fail(std::move(err));
-  }
-  const Language& language = store.languages_.begin()->second;
-  PreparedTables tables;
-  const auto begin = reinterpret_cast<std::uintptr_t>(content.data());
-  auto place = [&](std::string_view text) {
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    if (at >= begin && at + text.size() <= begin + content.size()) {
-      return PreparedText{static_cast<std::uint32_t>(at - begin),
-                          static_cast<std::uint32_t>(text.size())};
-    }
-    std::size_t offset = tables.resolved.find(text);
-    if (offset == std::string::npos) {
-      offset = tables.resolved.size();
-      tables.resolved += text;
-    }
-    return PreparedText{static_cast<std::uint32_t>(offset) | kResolvedText,
-                        static_cast<std::uint32_t>(text.size())};
-  };
-  for (const Entry& e : language.entries) {
-    tables.entries.push_back(PreparedEntry{place(e.id), static_cast<std::uint32_t>(e.first),
-                                           static_cast<std::uint32_t>(e.count)});
-  }
-  for (const Form& f : language.forms) tables.forms.push_back({place(f.name), place(f.text)});
-  return tables;
 }
 
 base::Error Store::Add(std::string_view file_name, std::string_view content,
@@ -161,12 +107,7 @@ base::Error Store::Add(std::string_view file_name, std::string_view content,
   });
   if (err.ok()) err = reader.End();
   if (!err.ok()) return Invalid(file_name, problem.empty() ? "not valid JSON" : problem);
-  Merge(file_name, parsed, std::move(owned));
-  return {};
-}
 
-void Store::Merge(std::string_view file_name, const Language& parsed,
-                  std::list<std::string> owned) {
   Language& language = languages_[TagFromFileName(file_name)];
   const std::size_t offset = language.forms.size();
   language.forms.insert(language.forms.end(), parsed.forms.begin(), parsed.forms.end());
@@ -175,21 +116,19 @@ void Store::Merge(std::string_view file_name, const Language& parsed,
     language.entries.push_back(entry);
   }
   // One entry per identifier: the stable sort keeps the order of addition among equal ones,
-  // and the last added wins. Entries already in strict order (a prepared file) stay as they are.
+  // and the last added wins.
   std::vector<Entry>& entries = language.entries;
-  auto out_of_order = [](const Entry& a, const Entry& b) { return !(a.id < b.id); };
-  if (std::adjacent_find(entries.begin(), entries.end(), out_of_order) != entries.end()) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (i + 1 < entries.size() && entries[i + 1].id == entries[i].id) continue;
-      entries[kept++] = entries[i];
-    }
-    entries.resize(kept);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 < entries.size() && entries[i + 1].id == entries[i].id) continue;
+    entries[kept++] = entries[i];
   }
+  entries.resize(kept);
   texts_.splice(texts_.end(), owned);
   files_.emplace(file_name);
+  return {};
 }
 
 bool Store::HasFile(std::string_view file_name) const { return files_.contains(file_name); }

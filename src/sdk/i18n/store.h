@@ -7,14 +7,12 @@
 #include <list>
 #include <map>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "sdk/i18n/i18n.h"
-#include "sdk/i18n/prepared.h"
 
 namespace sdk::i18n {
 
@@ -34,12 +32,6 @@ class Store {
   /// The same for a content that outlives the store (a file compiled into the executable),
   /// which is then not copied.
   base::Error AddStaticFile(std::string_view file_name, std::string_view content);
-
-  /// Files worked out at build time: a static file that has one here, of the same size, is
-  /// taken from it instead of being parsed. `files` must outlive the store.
-  void UsePrepared(std::span<const PreparedFile> files) { prepared_ = files; }
-  /// What AddStaticFile adds for a file, as tables of offsets into `content`.
-  static base::Result<PreparedTables> Prepare(std::string_view file_name, std::string_view content);
 
   /// True when a file of this name has been added.
   bool HasFile(std::string_view file_name) const;
@@ -75,10 +67,6 @@ class Store {
   // go to `owned`, handed to the store only when the whole file is good.
   base::Error Add(std::string_view file_name, std::string_view content,
                   std::list<std::string> owned);
-  // Adds the entries of a parsed or prepared file to its language; a later entry wins.
-  void Merge(std::string_view file_name, const Language& parsed, std::list<std::string> owned);
-  // The entries of a prepared file, viewing `content` and the file's resolved texts.
-  static Language Unpack(const PreparedFile& file, std::string_view content);
   static const Entry* Find(const Language& language, std::string_view id);
   // Translate with a tag already in normal form.
   std::string TranslateTag(std::string_view tag, std::string_view id, const Data& data) const;
@@ -86,7 +74,6 @@ class Store {
   std::map<std::string, Language, std::less<>> languages_;
   std::set<std::string, std::less<>> files_;
   std::list<std::string> texts_;  // file contents and resolved texts the entries view
-  std::span<const PreparedFile> prepared_;
 };
 
 /// The process's one translation store, shared by the kit and the plug-in.
