@@ -116,11 +116,12 @@ base::Error KtPlugin::run(const std::vector<std::string>& args) {
   app.command_not_found = [this](cli::Context& ctx, const std::string& word) {
     commandNotFound(ctx, word);
   };
-  std::vector<std::string> words = base::Split(context_->CommandNamespace(), ' ');
-  words.insert(words.end(), args.begin(), args.end());
-  app.commands = commands::prep::CLICommandsFor(words, commands::registration::CLICommands(f));
+  app.commands = commands::prep::CLICommands(true, commands::registration::CLICommands(f));
   app.out = &ui_->Writer();
   app.err = err_;
+
+  std::vector<std::string> words = base::Split(context_->CommandNamespace(), ' ');
+  words.insert(words.end(), args.begin(), args.end());
   no_help_topic_ = false;
   base::Error err = app.Run(words);
   if (no_help_topic_) return base::Error::Make<NoHelpTopic>();

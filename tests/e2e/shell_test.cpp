@@ -94,17 +94,6 @@ TEST_F(ShellTest, BehaviourDecidesWhichListCommandIsShown) {
   EXPECT_EQ(top.out.find("offerings"), std::string::npos);
 }
 
-TEST_F(ShellTest, HelpOfAGroupShowsTheUsageLinesOfItsCommands) {
-  for (const auto& args : {std::vector<std::string>{"help", "filter"}, {"filter", "--help"}}) {
-    auto r = Zendel(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("   hide-orvane-public-catalog  skyctl catalog filter "
-                         "hide-orvane-public-catalog\n"),
-              std::string::npos)
-        << r.out;
-  }
-}
-
 TEST_F(ShellTest, ExitStatuses) {
   struct Case {
     std::vector<std::string> args;

@@ -45,47 +45,30 @@ void AnnotateTree(cli::Command& command) {
   annotateDescription(command);
 }
 
-// Usage lines for the leaves of `commands`. With `words`, a group's subcommands get theirs only
-// when one of the words names the group: only then can the run show them.
-void GenerateUsage(std::vector<cli::Command>& commands, const std::vector<std::string>& path,
-                   const std::vector<std::string>* words) {
+void GenerateUsage(std::vector<cli::Command>& commands, const std::vector<std::string>& path) {
   for (auto& c : commands) {
-    if (!c.IsGroup()) {
+    if (c.IsGroup()) {
+      std::vector<std::string> below = path;
+      below.push_back(c.name);
+      GenerateUsage(c.subcommands, below);
+    } else {
       usageDecorator(c, path);
-      continue;
     }
-    if (words && std::none_of(words->begin(), words->end(),
-                              [&](const std::string& w) { return c.HasName(w); })) {
-      continue;
-    }
-    std::vector<std::string> below = path;
-    below.push_back(c.name);
-    GenerateUsage(c.subcommands, below, words);
   }
-}
-
-std::vector<cli::Command> Decorate(bool annotate, std::vector<cli::Command> commands,
-                                   const std::vector<std::string>* words) {
-  if (annotate) {
-    for (auto& c : commands) AnnotateTree(c);
-  }
-  GenerateUsage(commands, {}, words);
-  std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) {
-    if (a.name == "help" || b.name == "help") return b.name == "help" && a.name != "help";
-    return a.name < b.name;
-  });
-  return commands;
 }
 
 }  // namespace
 
 std::vector<cli::Command> CLICommands(bool annotate, std::vector<cli::Command> commands) {
-  return Decorate(annotate, std::move(commands), nullptr);
-}
-
-std::vector<cli::Command> CLICommandsFor(const std::vector<std::string>& words,
-                                         std::vector<cli::Command> commands) {
-  return Decorate(true, std::move(commands), &words);
+  if (annotate) {
+    for (auto& c : commands) AnnotateTree(c);
+  }
+  GenerateUsage(commands, {});
+  std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) {
+    if (a.name == "help" || b.name == "help") return b.name == "help" && a.name != "help";
+    return a.name < b.name;
+  });
+  return commands;
 }
 
 }  // namespace plugin::commands::prep

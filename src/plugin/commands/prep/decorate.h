@@ -21,10 +21,4 @@ void annotateDescription(cli::Command& command);
 /// its stage label first. Leaves get usage lines; the top level is sorted by word, `help` last.
 std::vector<cli::Command> CLICommands(bool annotate, std::vector<cli::Command> commands);
 
-/// The tree decorated for a run of `words` (the namespace and the arguments), with stage labels.
-/// Usage lines are generated only where the run can show them: for the top level and the
-/// subcommands of groups that one of the words names. Start-up stays short that way.
-std::vector<cli::Command> CLICommandsFor(const std::vector<std::string>& words,
-                                         std::vector<cli::Command> commands);
-
 }  // namespace plugin::commands::prep

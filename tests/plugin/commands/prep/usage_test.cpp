@@ -60,27 +60,6 @@ TEST_F(UsageTest, GeneratedLinesOfTheCommandTree) {
   EXPECT_EQ(Find(tree, {"search"})->usage.substr(0, 31), "skyctl catalog search <QUERY> [");
 }
 
-TEST_F(UsageTest, ARunGetsTheUsageLinesItCanShow) {
-  struct Case {
-    std::vector<std::string> words;
-    bool offering_subcommands;
-  } cases[] = {
-      {{"catalog"}, false},
-      {{"catalog", "get", "--catalog", "x"}, false},
-      {{"catalog", "offering"}, true},
-      {{"catalog", "help", "offering"}, true},
-      {{"catalog", "offering", "--help"}, true},
-  };
-  for (const auto& c : cases) {
-    auto tree = CLICommandsFor(c.words, registration::CLICommands(Factory()));
-    std::string words = c.words.back();
-    EXPECT_EQ(Find(tree, {"get"})->usage.substr(0, 18), "skyctl catalog get") << words;
-    EXPECT_EQ(Find(tree, {"offering", "validate"})->usage.empty(), !c.offering_subcommands)
-        << words;
-    EXPECT_TRUE(Find(tree, {"filter", "create"})->usage.empty()) << words;
-  }
-}
-
 TEST_F(UsageTest, FormatFlagPlaceholders) {
   auto text = [](std::string names) { return cli::StringFlag(std::move(names), ""); };
   EXPECT_EQ(formatFlag(text("r, region")), "-r R");
