@@ -323,8 +323,12 @@ struct Codec<Each<T>> {
     if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
     v.present = true;
     const Selection* outer = r.selection();
+    // One element for the whole list, made fresh again by copying a fresh one over it: its
+    // texts keep their storage from one element to the next instead of being allocated anew.
+    static const T fresh{};
+    T element{};
     return r.Array([&]() -> base::Error {
-      T element{};
+      element = fresh;
       if (v.only != nullptr) r.Select(v.only);
       base::Error e = Codec<T>::Read(r, element, key);
       r.Select(outer);

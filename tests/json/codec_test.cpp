@@ -158,6 +158,39 @@ TEST(CodecTest, EachHandsOnElementsInOrderAndRemembersWhetherAListWasThere) {
   }
 }
 
+struct SampleList {
+  Each<Sample> Items;
+  static constexpr auto JsonFields() { return std::make_tuple(M("items", &SampleList::Items)); }
+};
+
+// Elements that carry different members: each one handed on is what it is read on its own,
+// nothing of the element before it left over.
+TEST(CodecTest, EachElementIsReadFresh) {
+  const std::vector<std::string> elements = {
+      R"({"id":"a","count":3,"hidden":true,"tags":["x","y"],"labels":{"k":"v"},)"
+      R"("label_i18n":{"en":"E"},"metadata":{"m":1},"value":[1],"nested":{"name":"n"},)"
+      R"("created":"2020-05-04T12:30:00Z","done":"2020-05-05T00:00:00Z","exitCode":1})",
+      R"({})",
+      R"({"always":["z"],"nested":{}})",
+      R"({"id":"a much longer identifier than the first one had","tags":[]})",
+      R"({"count":0})",
+  };
+  std::string text = R"({"items":[)";
+  for (std::size_t i = 0; i < elements.size(); ++i) text += (i ? "," : "") + elements[i];
+  text += "]}";
+
+  SampleList list;
+  std::vector<std::string> handed;
+  list.Items.each = [&](Sample&& s) { handed.push_back(Marshal(s)); };
+  ASSERT_TRUE(Unmarshal(text, list).ok());
+  ASSERT_EQ(handed.size(), elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    Sample alone;
+    ASSERT_TRUE(Unmarshal(elements[i], alone).ok()) << elements[i];
+    EXPECT_EQ(handed[i], Marshal(alone)) << elements[i];
+  }
+}
+
 TEST(CodecTest, ASelectionReadsOnlyTheMembersItNames) {
   // "tags" and "count" are broken: left out, they are skipped unread and cause no error.
   const std::string text = R"({"ID":"s1","count":"many","tags":{"x":1},"nested":{"name":"n"},
