@@ -80,6 +80,7 @@ hyperfine -N --warmup 20 --runs 300 --export-markdown "$build/bench/metadata.md"
   --prepare "$ja" -n "help ja_JP" "$zendel help"
 
 echo
+$en  # hyperfine's last run left the configuration in Japanese
 side_by_side 300 | tee "$build/bench/metadata-alternating.md"
 
 # The start-up order goes stale as the code changes (renamed or new functions are placed
