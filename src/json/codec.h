@@ -428,11 +428,10 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
         T::JsonFields());
     return table;
   }();
-  // Records declare their keys in plain ASCII, so they are written without escaping.
+  // Records declare their keys in plain bytes, so they are written without escaping.
   static_assert(std::all_of(kKeyTable.chars.begin(), kKeyTable.chars.end(),
                             [](char c) {
-                              return c >= 0x20 && c < 0x7F && c != '"' && c != '\\' &&
-                                     c != '<' && c != '>' && c != '&';
+                              return IsPlainByte(static_cast<unsigned char>(c), true);
                             }),
                 "a record's key needs escaping");
   static std::string_view KeyAt(std::size_t i) {

@@ -11,12 +11,9 @@
 namespace json {
 namespace {
 
-// Bytes written as they are: printable ASCII except the quote and the backslash (and, for
-// HTML-safe output, <, > and &).
 constexpr std::array<bool, 256> PlainBytes(bool escape_html) {
   std::array<bool, 256> t{};
-  for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
-  if (escape_html) t['<'] = t['>'] = t['&'] = false;
+  for (int c = 0; c < 256; ++c) t[c] = IsPlainByte(static_cast<unsigned char>(c), escape_html);
   return t;
 }
 constexpr std::array<bool, 256> kPlain = PlainBytes(false);
@@ -39,9 +36,14 @@ void AppendWith(std::string& out, std::size_t n, Fill&& fill) {
 void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   static const char kHex[] = "0123456789abcdef";
   const bool* plain = escape_html ? kPlainHtml.data() : kPlain.data();
+  // The end of the run of bytes from `from` on that need no escaping.
+  auto plain_end = [&](std::size_t from) {
+    std::size_t end = PlainAsciiEnd(s, from, escape_html);
+    while (end < s.size() && plain[static_cast<unsigned char>(s[end])]) ++end;
+    return end;
+  };
   // Most texts need no escaping at all: they go in with one copy.
-  std::size_t run = PlainAsciiEnd(s, 0, escape_html);
-  while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
+  std::size_t run = plain_end(0);
   if (run == s.size()) {
     AppendWith(out, s.size() + 2, [&](char* p) {
       p[0] = '"';
@@ -55,8 +57,7 @@ void AppendQuoted(std::string& out, std::string_view s, bool escape_html) {
   std::size_t i = run;
   while (i < s.size()) {
     // Copy the run of bytes that need no escaping in one go.
-    run = PlainAsciiEnd(s, i, escape_html);
-    while (run < s.size() && plain[static_cast<unsigned char>(s[run])]) ++run;
+    run = plain_end(i);
     out.append(s.data() + i, run - i);
     i = run;
     if (i >= s.size()) break;

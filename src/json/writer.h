@@ -11,6 +11,13 @@
 
 namespace json {
 
+/// True for a byte that texts are written with as it is: printable ASCII except the quote and
+/// the backslash (and, for HTML-safe output, '<', '>' and '&').
+constexpr bool IsPlainByte(unsigned char c, bool escape_html) {
+  if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  return !escape_html || (c != '<' && c != '>' && c != '&');
+}
+
 /// How the output is laid out.
 struct Style {
   /// Blanks per nesting level; 0 writes compact JSON.
@@ -31,8 +38,8 @@ class Writer {
   void EndArray();
   /// The next member's name; must be followed by exactly one value.
   void Key(std::string_view key);
-  /// The same for a name that needs no escaping (printable ASCII other than '"', '\\', '<',
-  /// '>' and '&'), as records declare them: written without looking at its bytes.
+  /// The same for a name of plain bytes only (IsPlainByte, also for HTML-safe output), as
+  /// records declare them: written without looking at its bytes.
   void PlainKey(std::string_view key);
 
   void String(std::string_view s);
