@@ -13,9 +13,11 @@ build: deps
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENDEL_TESTS=OFF >/dev/null
 	@cmake --build build -j $(JOBS)
 
-# Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite.
-test: deps
-	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENDEL_SANITIZE=ON >/dev/null
+# Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite; the
+# end-to-end suites run against the sanitizer build's zendel and against the release build's.
+test: build
+	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENDEL_SANITIZE=ON \
+	  -DZENDEL_RELEASE_BINARY="$(CURDIR)/build/zendel" >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
 

@@ -1,5 +1,6 @@
 # Writes OUTPUT: an add_test per test suite that EXECUTABLE lists (cmake -P script, run after
-# every link of the executable).
+# every link of the executable). With VARIANT_BINARY set, every suite is registered a second
+# time as "<suite>.release", run with ZENDEL_E2E_BINARY naming that executable.
 execute_process(
   COMMAND "${EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -16,6 +17,12 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([=[${suite}]=] [==[${EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
+    if(VARIANT_BINARY)
+      string(APPEND content
+        "add_test([=[${suite}.release]=] [==[${EXECUTABLE}]==] [=[--gtest_filter=${suite}.*]=])\n"
+        "set_tests_properties([=[${suite}.release]=] PROPERTIES TIMEOUT ${TIMEOUT} "
+        "ENVIRONMENT [==[ZENDEL_E2E_BINARY=${VARIANT_BINARY}]==])\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

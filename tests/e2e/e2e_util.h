@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@
 #include "support/test_util.h"
 
 namespace e2e {
+
+/// The executable under test: ZENDEL_E2E_BINARY when it is set (the suite runs once more against
+/// the release build that way), else the one built beside these tests.
+inline std::string ZendelBinary() {
+  const char* chosen = std::getenv("ZENDEL_E2E_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : ZENDEL_BINARY;
+}
 
 class E2ETest : public ::testing::Test {
  protected:
@@ -65,11 +73,11 @@ class E2ETest : public ::testing::Test {
     options.working_dir = work_dir_.empty() ? home_.path().string() : work_dir_;
     if (!stdout_redirect_.empty()) {
       std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" " + stdout_redirect_,
-                                        ZENDEL_BINARY};
+                                        ZendelBinary()};
       shell.insert(shell.end(), args.begin(), args.end());
       return testutil::RunProcess("/bin/sh", shell, options);
     }
-    return testutil::RunProcess(ZENDEL_BINARY, args, options);
+    return testutil::RunProcess(ZendelBinary(), args, options);
   }
 
   /// The host configuration file of the run.

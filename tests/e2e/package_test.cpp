@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_util.h"
 #include "settings/settings.h"
 #include "support/process.h"
 #include "support/test_util.h"
@@ -54,7 +55,7 @@ class PackageTest : public ::testing::Test {
     options.timeout = std::chrono::seconds(300);
     testutil::ProcessResult r = testutil::RunProcess(
         (kSourceRoot / "scripts/package.sh").string(),
-        {ZENDEL_BINARY, (kSourceRoot / "docs/man/man1").string(), dir_->Join("out")}, options);
+        {ZendelBinary(), (kSourceRoot / "docs/man/man1").string(), dir_->Join("out")}, options);
     build_status_ = r.status;
     build_err_ = r.err;
     deb_ = r.out.substr(0, r.out.find('\n'));
@@ -97,7 +98,7 @@ TEST_F(PackageTest, ExecutableIsThePluginWithMode0755) {
   ASSERT_TRUE(files.count("./usr/lib/skyctl/plugins/zendel")) << "no executable";
   EXPECT_EQ(files["./usr/lib/skyctl/plugins/zendel"].mode, "-rwxr-xr-x");
   EXPECT_EQ(PackageShell("dpkg-deb --fsys-tarfile '" + deb_ +
-                         "' | tar -xO ./usr/lib/skyctl/plugins/zendel | cmp - '" ZENDEL_BINARY
+                         "' | tar -xO ./usr/lib/skyctl/plugins/zendel | cmp - '" + ZendelBinary() +
                          "' && echo same"),
             "same\n");
   for (const auto& [path, file] : files) EXPECT_EQ(file.owner, "root/root") << path;
@@ -131,14 +132,14 @@ TEST_F(PackageTest, ControlFieldsNameTheVersionArchitectureAndRuntimeLibraries) 
   EXPECT_FALSE(Field("Maintainer").empty());
   EXPECT_FALSE(Field("Description").empty());
   EXPECT_GT(std::stoll(Field("Installed-Size")),
-            static_cast<long long>(fs::file_size(ZENDEL_BINARY) / 1024));
+            static_cast<long long>(fs::file_size(ZendelBinary()) / 1024));
 
   // Every library the executable is linked with, by the package that holds it, and libcurl,
   // which it loads at run time.
   std::string depends = ", " + Field("Depends") + ",";
   std::vector<std::string> needed =
       PackageLines(PackageShell(
-          "for lib in $(ldd '" ZENDEL_BINARY "' | awk '/=> \\// {print $3}'); do "
+          "for lib in $(ldd '" + ZendelBinary() + "' | awk '/=> \\// {print $3}'); do "
           "  owner=$(dpkg -S \"$lib\" 2>/dev/null || dpkg -S \"/usr$lib\" 2>/dev/null || "
           "          dpkg -S \"${lib#/usr}\" 2>/dev/null) || { echo \"?$lib\"; continue; }; "
           "  echo \"${owner%%:*}\"; "
@@ -163,7 +164,7 @@ TEST(PackageScriptTest, RefusesToBuildWithoutManPages) {
   fs::create_directories(dir.path() / "man1");
   testutil::ProcessResult r =
       testutil::RunProcess((kSourceRoot / "scripts/package.sh").string(),
-                           {ZENDEL_BINARY, dir.Join("man1"), dir.Join("out")});
+                           {ZendelBinary(), dir.Join("man1"), dir.Join("out")});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("no man pages"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
