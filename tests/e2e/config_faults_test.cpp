@@ -243,6 +243,21 @@ TEST_F(ConfigFaultsTest, EachStoreReplacedByTheWrongThing) {
          fs::remove_all(p);
          fs::create_symlink(home_.Join("elsewhere/gone"), p);
        }},
+      {"a link to /dev/null", true, true,
+       [](const std::string& p, const Store&) {
+         fs::remove_all(p);
+         fs::create_symlink("/dev/null", p);
+       }},
+      {"a link to /dev/zero", true, true,
+       [](const std::string& p, const Store&) {
+         fs::remove_all(p);
+         fs::create_symlink("/dev/zero", p);
+       }},
+      {"a link loop", true, true,
+       [](const std::string& p, const Store&) {
+         fs::remove_all(p);
+         fs::create_symlink(fs::path(p).filename(), p);
+       }},
       {"an empty file", false, true,
        [](const std::string& p, const Store&) { testutil::WriteFile(p, ""); }},
       {"a truncated file", false, true,

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/once.h"
 #include "sdk/configuration/cf_config_data.h"
 #include "sdk/configuration/nb_config_data.h"
 #include "sdk/configuration/persistor.h"
@@ -86,7 +86,7 @@ class StoredRecord {
   // Runs the load the first time only; returns its error to the caller that ran it.
   base::Error LoadOnce() const {
     base::Error err;
-    std::call_once(once_, [&] {
+    once_.Run([&] {
       err = persistor_->Load(data_);
       load_error_ = err;
     });
@@ -97,7 +97,7 @@ class StoredRecord {
     if (!err.ok() && on_error_) on_error_(err);
   }
 
-  mutable std::once_flag once_;
+  mutable base::Once once_;
   mutable std::shared_mutex mu_;
   mutable Data data_;
   mutable base::Error load_error_;

@@ -183,7 +183,7 @@ pluginConfig::pluginConfig(const std::string& path)
     : persistor_(path, configuration::BadFilePolicy::kRecreate) {}
 
 void pluginConfig::LoadOnce() const {
-  std::call_once(once_, [this] {
+  once_.Run([this] {
     MapData data(data_);
     if (auto err = persistor_.Load(data); !err.ok()) throw base::FatalError(err.message());
   });

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <shared_mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/once.h"
 #include "sdk/configuration/persistor.h"
 
 namespace sdk::plugin {
@@ -124,7 +124,7 @@ class pluginConfig : public PluginConfig {
   void LoadOnce() const;
   base::Error SaveLocked();
 
-  mutable std::once_flag once_;
+  mutable base::Once once_;
   mutable std::shared_mutex mu_;
   mutable nlohmann::json data_ = nlohmann::json::object();
   mutable configuration::DiskPersistor persistor_;
