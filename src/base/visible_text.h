@@ -8,12 +8,17 @@
 namespace base {
 
 /// `text` with every C0 control except tab and line feed, DEL and every C1 control written as a
-/// visible escape ("\x1b", "\x0d", "\u009b"). The short colour sequences the colour functions
-/// write ("ESC[1;32m", "ESC[0m") are kept, so coloured messages and cells stay coloured; any
-/// other escape sequence (cursor moves, erasing, window titles) is made visible.
+/// visible escape ("\x1b", "\x0d", "\u009b"): every escape sequence is shown, colours included.
+/// For text from outside before it is put next to the program's own colours.
 std::string VisibleText(std::string_view text);
 
 /// `text` made VisibleText in place; a text with nothing to change is left as it is, uncopied.
 void MakeVisible(std::string& text);
+
+/// As VisibleText, but the colour sequences the program's colour functions write stay, so that
+/// a coloured message stays coloured: reset and bold ("ESC[0m", "ESC[m", "ESC[1m"), and a
+/// foreground colour other than black, alone or with bold ("ESC[33m", "ESC[36;1m", "ESC[1;32m").
+/// Every other sequence is shown: concealed text, black and background colours, cursor moves.
+std::string VisibleTextKeepingColours(std::string_view text);
 
 }  // namespace base

@@ -48,6 +48,20 @@ TEST_F(CatalogCommandsTest, GetShowsTheCatalogTreeByCaseInsensitiveName) {
   EXPECT_NE(unicode.out.find("Jupyter Notebook Server"), std::string::npos);
 }
 
+TEST_F(CatalogCommandsTest, ColourSequencesInNamesAreShownInThePipeAndOnATerminal) {
+  // A name that conceals what follows it and paints black on black.
+  const std::string hostile = "\x1b[8mSecret\x1b[30;40m Catalog";
+  ASSERT_EQ(Run({"create", "--name", hostile}).status, 0);
+  for (const char* colour : {"false", "true"}) {
+    SCOPED_TRACE(colour);
+    auto r = Run({"list"}, "catalog", {{"SKYCTL_COLOR", colour}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\\x1b[8mSecret\\x1b[30;40m Catalog"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\x1b[8m"), std::string::npos);
+    EXPECT_EQ(r.out.find("\x1b[30;40m"), std::string::npos);
+  }
+}
+
 TEST_F(CatalogCommandsTest, CreateSendsTheLabelGroupAndDescription) {
   auto r = Run({"create", "--name", "Team <Beta> & Co", "--description", ""});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "base/visible_text.h"
 #include "sdk/env.h"
 
 namespace sdk::terminal {
@@ -38,7 +39,8 @@ std::string Color::Sprint(std::string_view text) const {
   result += '[';
   result += Codes();
   result += 'm';
-  result += text;
+  // What is coloured is often a name from a service: its own sequences are shown, not obeyed.
+  result += base::VisibleText(text);
   result += kEscape;
   result += "[0m";
   return result;

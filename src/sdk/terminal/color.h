@@ -44,7 +44,8 @@ class Color {
 
   /// The codes joined by ";" ("33;1").
   std::string Codes() const;
-  /// `text` between the start sequence and the reset sequence; unchanged when colours are off.
+  /// `text` made visible (base::VisibleText) between the start sequence and the reset sequence;
+  /// unchanged when colours are off.
   std::string Sprint(std::string_view text) const;
 
  private:

@@ -51,7 +51,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
   if (cells.size() > headers_.size()) cells.resize(headers_.size());
 
   if (cells.empty()) return;  // a row of no cells has no lines
-  // Cells hold what the services send: no control character may reach the terminal.
+  // Cells hold what the services send: no control character or escape sequence may reach the
+  // terminal (the table adds its own colours when it prints).
   bool one_line = true;
   for (std::string& cell : cells) {
     base::MakeVisible(cell);

@@ -14,8 +14,11 @@ namespace sdk::terminal {
 namespace {
 
 // Messages carry names and error texts from the services next to our own colours: the colours
-// stay, every other control character is shown as an escape.
-std::string Shown(std::string_view text) { return base::VisibleText(text); }
+// stay while colours are on, every other control character is shown as an escape. (What the
+// colour functions wrap has been made visible by them, colours included.)
+std::string Shown(std::string_view text) {
+  return ColorsEnabled() ? base::VisibleTextKeepingColours(text) : base::VisibleText(text);
+}
 
 }  // namespace
 

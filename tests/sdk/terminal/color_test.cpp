@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/visible_text.h"
 #include "support/test_util.h"
 
 namespace sdk::terminal {
@@ -35,9 +36,20 @@ TEST(ColorTest, FixedColorsWrapTextInTheirCodes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.color("x"), std::string("\x1b[") + c.codes + "mx\x1b[0m");
+    // The screen's last pass keeps exactly what the colour functions write.
+    EXPECT_EQ(base::VisibleTextKeepingColours(c.color("x")), c.color("x")) << c.codes;
   }
-  EXPECT_EQ(Colorize("cmd", Color{Attribute::kFgHiYellow, Attribute::kBold}),
-            "\x1b[93;1mcmd\x1b[0m");
+  for (const Color& color : {Color{Attribute::kFgHiYellow, Attribute::kBold},
+                             Color{Attribute::kFgYellow}}) {
+    const std::string shown = Colorize("cmd", color);
+    EXPECT_EQ(shown, "\x1b[" + color.Codes() + "mcmd\x1b[0m");
+    EXPECT_EQ(base::VisibleTextKeepingColours(shown), shown) << color.Codes();
+  }
+}
+
+TEST(ColorTest, WhatIsColouredIsShownNotObeyed) {
+  ColorSwitch on(true);
+  EXPECT_EQ(EntityNameColor("\x1b[8mname\x1b[36;1m"), "\x1b[36;1m\\x1b[8mname\\x1b[36;1m\x1b[0m");
 }
 
 TEST(ColorTest, ColorsOffLeaveTextUnchanged) {

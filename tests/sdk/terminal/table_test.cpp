@@ -69,11 +69,11 @@ TEST_F(TableTest, ColumnsAlignByDisplayWidth) {
             "目录      333   z   \n");
 }
 
-TEST_F(TableTest, ColoredCellsAlignAsIfPlain) {
+TEST_F(TableTest, TheTablesOwnColoursAlignAsIfPlain) {
   SetColorsEnabled(true);
   auto table = NewTable(out_, {"Name", "V", "W"});
-  table->Add({"a", FailureColor("long"), "x"});
-  table->Add({FailureColor("bbbbb"), "2", "y"});
+  table->Add({"a", "long", "x"});
+  table->Add({"bbbbb", "2", "y"});
   table->Print();
   EXPECT_EQ(Decolorize(out_.str()),
             "Name    V      W   \n"
@@ -81,8 +81,27 @@ TEST_F(TableTest, ColoredCellsAlignAsIfPlain) {
             "bbbbb   2      y   \n");
   const std::string raw = out_.str();
   EXPECT_EQ(raw.find("\x1b[1mName\x1b[0m    \x1b[1mV\x1b[0m      \x1b[1mW\x1b[0m   \n"), 0u);
-  EXPECT_NE(raw.find("\n\x1b[36;1ma\x1b[0m       \x1b[31;1mlong\x1b[0m   x   \n"),
-            std::string::npos);
+  EXPECT_NE(raw.find("\n\x1b[36;1ma\x1b[0m       long   x   \n"), std::string::npos);
+}
+
+TEST_F(TableTest, ColourSequencesInCellsAreShownNotObeyed) {
+  // Cells hold the services' texts: a concealed or black-on-black name, or one that imitates
+  // the table's own colours, is shown as it is spelled, with colours on or off.
+  for (bool colours : {false, true}) {
+    SCOPED_TRACE(colours);
+    SetColorsEnabled(colours);
+    out_.str("");
+    auto table = NewTable(out_, {"A", "B"});
+    table->Add({"\x1b[8mhidden", "\x1b[30;40mdark\x1b[0m"});
+    table->Add({"\x1b[36;1mfake", "x"});
+    table->Print();
+    const std::string shown = Decolorize(out_.str());
+    EXPECT_EQ(shown,
+              "A                B   \n"
+              "\\x1b[8mhidden    \\x1b[30;40mdark\\x1b[0m   \n"
+              "\\x1b[36;1mfake   x   \n");
+    EXPECT_EQ(out_.str().find("\x1b[8m"), std::string::npos);
+  }
 }
 
 TEST_F(TableTest, ExtraCellsBeyondTheHeadersAreDropped) {

@@ -70,6 +70,26 @@ TEST_F(UITest, ControlCharactersInMessagesAreShownAndColoursKept) {
   EXPECT_EQ(err_.str(), "\x1b[31;1mFAILED\x1b[0m\nThe service said: " + shown + "\n\n");
 }
 
+TEST_F(UITest, ColourSequencesFromTheServicesAreShownColoursOnOrOff) {
+  // A name that conceals itself or paints black on black, in a message next to the UI's own
+  // colours: with colours off nothing is obeyed; with colours on only the UI's own are.
+  const std::string hostile = "\x1b[8mhidden\x1b[30;40m";
+  const std::string shown = "\\x1b[8mhidden\\x1b[30;40m";
+  SetColorsEnabled(false);
+  ui_.Say("Created " + EntityNameColor(hostile) + " from \x1b[36;1m" + hostile);
+  ui_.Failed("The service said: " + hostile);
+  EXPECT_EQ(out_.str(), "Created " + shown + " from \\x1b[36;1m" + shown + "\n");
+  EXPECT_EQ(err_.str(), "FAILED\nThe service said: " + shown + "\n\n");
+
+  out_.str("");
+  err_.str("");
+  SetColorsEnabled(true);
+  ui_.Say("Created " + EntityNameColor(hostile) + " from " + hostile);
+  ui_.Failed("The service said: " + hostile);
+  EXPECT_EQ(out_.str(), "Created \x1b[36;1m" + shown + "\x1b[0m from " + shown + "\n");
+  EXPECT_EQ(err_.str(), "\x1b[31;1mFAILED\x1b[0m\nThe service said: " + shown + "\n\n");
+}
+
 TEST_F(UITest, TableAndWriterUseTheOrdinaryOutput) {
   auto table = ui_.Table({"A"});
   table->Add({"1"});
