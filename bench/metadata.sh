@@ -82,13 +82,3 @@ hyperfine -N --warmup 20 --runs 300 --export-markdown "$build/bench/metadata.md"
 echo
 $en  # hyperfine's last run left the configuration in Japanese
 side_by_side 300 | tee "$build/bench/metadata-alternating.md"
-
-# The start-up order goes stale as the code changes (renamed or new functions are placed
-# elsewhere, and starts touch more pages of code again).
-listed=$(wc -l < cmake/startup-order.txt)
-missing=$(nm --defined-only "$zendel" | awk '{print $3}' | sort -u |
-  comm -13 - <(sort -u cmake/startup-order.txt) | wc -l)
-echo "cmake/startup-order.txt: $missing of $listed functions not in the executable"
-if [ "$missing" -gt $((listed / 10)) ]; then
-  echo "  stale: run scripts/startup-order.sh and build again"
-fi
