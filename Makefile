@@ -8,14 +8,19 @@ all: build
 deps:
 	@./scripts/deps.sh
 
-# Release build: build/zendel
+CONFIGURE_RELEASE = cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENDEL_TESTS=OFF >/dev/null
+
+# Release build: build/zendel, the stand-ins in build/sandbox, the tools and benchmarks
 build: deps
-	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENDEL_TESTS=OFF >/dev/null
+	@$(CONFIGURE_RELEASE)
 	@cmake --build build -j $(JOBS)
 
 # Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite; the
 # end-to-end suites run against the sanitizer build's zendel and against the release build's.
-test: build
+# (Of the release build the suite needs only the executable.)
+test: deps
+	@$(CONFIGURE_RELEASE)
+	@cmake --build build -j $(JOBS) --target zendel
 	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENDEL_SANITIZE=ON \
 	  -DZENDEL_RELEASE_BINARY="$(CURDIR)/build/zendel" >/dev/null
 	@cmake --build build-test -j $(JOBS)
