@@ -167,13 +167,18 @@ TEST_F(SearchCommandTest, SeparatorsInValuesStayInsideTheirParameter) {
       {{"a&b=c"}, base + "&q=a%26b%3Dc%20active:true", "a&b=c active:true", false},
       {{"R&D"}, base + "&q=R%26D%20active:true", "R&D active:true", true},
       {{"C++"}, base + "&q=C%2B%2B%20active:true", "C++ active:true", true},
-      {{"--tag", "a&global=true"}, base + "&q=tag:a%26global%3Dtrue%20active:true",
-       "tag:a&global=true active:true", true},
-      {{"--kind", "service#x"}, base + "&q=kind:service%23x%20active:true",
-       "kind:service#x active:true", false},
+      {{"--tag", "a&global=true"},
+       base + "&q=tag:a%26global%3Dtrue%20active:true",
+       "tag:a&global=true active:true",
+       true},
+      {{"--kind", "service#x"},
+       base + "&q=kind:service%23x%20active:true",
+       "kind:service#x active:true",
+       false},
       {{"--sort-by", "name&global=true", "--region", "a+b", "--price", "=free"},
        base + "&q=geo:a%2Bb%20price:%3Dfree%20active:true&sort-by=name%26global%3Dtrue",
-       "geo:a+b price:=free active:true", false},
+       "geo:a+b price:=free active:true",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -92,13 +92,15 @@ TEST(ResourcesQueryTest, PlainValuesAreSentAsTheWholeTextEscapedOnce) {
 }
 
 TEST(ResourcesQueryTest, AnyValueReadsBackAsItsOwnParameter) {
-  const std::string values[] = {"a&b=c",  "&", "=", "+", "#", "%26", "a&q=x", "x=&=y+z#frag",
-                                "?&/;,=", "",  " ", "ü&ö"};
+  const std::string values[] = {"a&b=c",        "&",      "=", "+", "#",  "%26", "a&q=x",
+                                "x=&=y+z#frag", "?&/;,=", "",  " ", "ü&ö"};
   for (const std::string& v : values) {
     SearchOption options{Query().Keyword(v).Filter("tag", v), v, true};
-    std::vector<std::pair<std::string, std::string>> expected = {
-        {"catalog", "true"}, {"include", "true"},  {"descending", "true"},
-        {"global", "false"}, {"q", options.Query->String()}};
+    std::vector<std::pair<std::string, std::string>> expected = {{"catalog", "true"},
+                                                                 {"include", "true"},
+                                                                 {"descending", "true"},
+                                                                 {"global", "false"},
+                                                                 {"q", options.Query->String()}};
     if (!v.empty()) expected.emplace_back("sort-by", v);
     EXPECT_EQ(Parameters(Sent(options)), expected) << v;
   }
