@@ -12,7 +12,7 @@ constexpr char kEntry[] = "/api/v1/%s";
 
 // Every value in the search text is escaped, so the path needs no further check.
 Path SearchPath(const SearchOption& options, bool global) {
-  return Path{"/api/v1/?" + SearchText(options, global, EscapeQueryValue), {}};
+  return Path{"/api/v1/?" + SearchText(options, global, EscapeSearchValue), {}};
 }
 
 }  // namespace

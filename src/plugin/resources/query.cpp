@@ -101,6 +101,6 @@ std::string SearchText(const SearchOption& options, bool global, ValueEscape esc
 
 std::string EscapePathSegment(std::string_view text) { return PercentEncoded(text, "-_.~$&+:=@"); }
 
-std::string EscapeQueryValue(std::string_view text) { return PercentEncoded(text, "-_.~$:@"); }
+std::string EscapeSearchValue(std::string_view text) { return PercentEncoded(text, "-_.~$:@"); }
 
 }  // namespace plugin::resources

@@ -62,7 +62,8 @@ std::string EscapePathSegment(std::string_view text);
 
 /// `text` escaped as one value of the search text: as EscapePathSegment, and "&", "=" and "+"
 /// become "%26", "%3D" and "%2B", so that a value can neither end itself, start another
-/// parameter nor read as a blank.
-std::string EscapeQueryValue(std::string_view text);
+/// parameter nor read as a blank. (Unlike sdk::rest::QueryValueEscape, a blank becomes "%20"
+/// and ":" stays, as the service's query syntax is written.)
+std::string EscapeSearchValue(std::string_view text);
 
 }  // namespace plugin::resources

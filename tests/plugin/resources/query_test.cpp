@@ -28,7 +28,7 @@ TEST(ResourcesQueryTest, SearchTextBeforeEncoding) {
 
 // The search text with every value escaped, as the search request sends it.
 std::string Sent(const SearchOption& options, bool global = false) {
-  return SearchText(options, global, EscapeQueryValue);
+  return SearchText(options, global, EscapeSearchValue);
 }
 
 // `text` with every "%XX" turned back into its byte.
