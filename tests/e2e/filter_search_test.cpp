@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/e2e_util.h"
+#include "sandbox/exchange.h"
 
 namespace e2e {
 namespace {
@@ -143,6 +144,56 @@ TEST_F(SearchCommandTest, TermsWithAwkwardCharactersStayOneQuery) {
   }
   auto storage = Run({"search", "storage", "--output", "json"});
   EXPECT_GE(nlohmann::json::parse(storage.out)["resources"].size(), 2u);
+}
+
+TEST_F(SearchCommandTest, SeparatorsInValuesStayInsideTheirParameter) {
+  server_.Update([](sandbox::DataSet& data) {
+    plugin::models::GCobject tools;
+    tools.ID = "rnd-tools";
+    tools.Name = "rnd-tools";
+    tools.Kind = "service";
+    tools.Active = true;
+    tools.OverviewUI.En.DisplayName = "R&D C++ Tools";
+    tools.Tags = {"a&global=true"};
+    data.GlobalCatalog.push_back(tools);
+  });
+  const std::string base = "catalog=true&include=true&descending=false&global=false";
+  struct Case {
+    std::vector<std::string> args;
+    std::string query;  // as received
+    std::string q;      // as the service reads it
+    bool found;         // the entry above is the one hit
+  } cases[] = {
+      {{"a&b=c"}, base + "&q=a%26b%3Dc%20active:true", "a&b=c active:true", false},
+      {{"R&D"}, base + "&q=R%26D%20active:true", "R&D active:true", true},
+      {{"C++"}, base + "&q=C%2B%2B%20active:true", "C++ active:true", true},
+      {{"--tag", "a&global=true"},
+       base + "&q=tag:a%26global%3Dtrue%20active:true",
+       "tag:a&global=true active:true",
+       true},
+      {{"--kind", "service#x"},
+       base + "&q=kind:service%23x%20active:true",
+       "kind:service#x active:true",
+       false},
+      {{"--sort-by", "name&global=true", "--region", "a+b", "--price", "=free"},
+       base + "&q=geo:a%2Bb%20price:%3Dfree%20active:true&sort-by=name%26global%3Dtrue",
+       "geo:a+b price:=free active:true",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> args = {"search", "--output", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const sandbox::RecordedRequest sent = ServiceRequests().back();
+    EXPECT_EQ(sent.query, c.query);
+    const auto parameters = sandbox::ParseQuery(sent.query);
+    EXPECT_EQ(parameters.at("q"), c.q);
+    EXPECT_EQ(parameters.at("global"), "false");
+    const auto hits = nlohmann::json::parse(r.out)["resources"];
+    EXPECT_EQ(hits.size() == 1 && hits[0]["id"] == "rnd-tools", c.found) << hits.dump();
+  }
 }
 
 TEST_F(SearchCommandTest, CsvFileInTheWorkingDirectory) {

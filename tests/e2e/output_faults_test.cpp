@@ -1,5 +1,12 @@
-// Output that cannot be written is a failure, and text from the services cannot drive the
-// terminal.
+// Output that cannot be written is a failure, whether it goes to the standard output or to a
+// file, and text from the services cannot drive the terminal.
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "e2e/e2e_util.h"
 
@@ -37,6 +44,22 @@ TEST_F(OutputFaultsTest, LostOutputIsAFailureWithItsReason) {
   auto failed = Run({"get", "--catalog", "no such catalog"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("Could not find the catalog specified."), std::string::npos);
+}
+
+TEST_F(OutputFaultsTest, ACsvExportToAFullDeviceIsAFailure) {
+  // results.csv is a node of the full device (the export does not follow symbolic links):
+  // every record fits the buffer, and only the last flush meets the full device.
+  work_dir_ = home_.Join("work");
+  std::filesystem::create_directories(work_dir_);
+  const std::string csv = work_dir_ + "/results.csv";
+  if (mknod(csv.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "no device node for the full device: " << std::strerror(errno);
+  }
+  auto r = Run({"search", "--output", "csv"});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out, "OK\n");
+  EXPECT_EQ(r.err, "FAILED\nError Writing to File. Try again\n\n");
 }
 
 TEST_F(OutputFaultsTest, ControlCharactersFromTheServiceAreShownNotObeyed) {

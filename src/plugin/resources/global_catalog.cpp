@@ -10,9 +10,9 @@ namespace {
 
 constexpr char kEntry[] = "/api/v1/%s";
 
-// The whole search text is one escaped segment, so it needs no further check.
+// Every value in the search text is escaped, so the path needs no further check.
 Path SearchPath(const SearchOption& options, bool global) {
-  return Path{"/api/v1/?" + EscapePathSegment(SearchText(options, global)), {}};
+  return Path{"/api/v1/?" + SearchText(options, global, EscapeSearchValue), {}};
 }
 
 }  // namespace

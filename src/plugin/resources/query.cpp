@@ -38,11 +38,23 @@ std::string TrimSpace(std::string_view s) {
   return std::string(s);
 }
 
-// Bytes that stay as they are in a path segment: unreserved characters and "$&+:=@".
-bool Unescaped(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c != '\0' &&
-         std::string_view("-_.~$&+:=@").find(static_cast<char>(c)) != std::string_view::npos;
+// `text` with every byte outside letters, digits and `kept` written as "%XX".
+std::string PercentEncoded(std::string_view text, std::string_view kept) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        kept.find(ch) != std::string_view::npos) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -77,30 +89,18 @@ std::string PlainText(const json::Any& value) {
   return out;
 }
 
-std::string SearchText(const SearchOption& options, bool global) {
+std::string SearchText(const SearchOption& options, bool global, ValueEscape escape) {
+  auto value = [escape](const std::string& text) { return escape ? escape(text) : text; };
   std::string text = "catalog=true&include=true";
   text += std::string("&descending=") + (options.Desending ? "true" : "false");
   text += std::string("&global=") + (global ? "true" : "false");
-  if (options.Query) text += "&q=" + options.Query->String();
-  if (!options.SortBy.empty()) text += "&sort-by=" + options.SortBy;
+  if (options.Query) text += "&q=" + value(options.Query->String());
+  if (!options.SortBy.empty()) text += "&sort-by=" + value(options.SortBy);
   return text;
 }
 
-std::string EscapePathSegment(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (Unescaped(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-  return out;
-}
+std::string EscapePathSegment(std::string_view text) { return PercentEncoded(text, "-_.~$&+:=@"); }
+
+std::string EscapeSearchValue(std::string_view text) { return PercentEncoded(text, "-_.~$:@"); }
 
 }  // namespace plugin::resources

@@ -1,6 +1,6 @@
 #pragma once
 // The global-catalog search query: keywords and key:value filters written as one text, the
-// search options, and the search text sent as one percent-encoded path segment.
+// search options, and the search text sent after "?", each value in it percent-encoded.
 
 #include <optional>
 #include <string>
@@ -48,12 +48,22 @@ struct SearchOption {
 /// form, anything else as compact JSON.
 std::string PlainText(const json::Any& value);
 
+/// Writes one value of the search text (the query text or the sort key).
+using ValueEscape = std::string (*)(std::string_view value);
+
 /// "catalog=true&include=true&descending=...&global=..." then "&q=<query>" when there is a query
-/// and "&sort-by=<key>" when there is a sort key, not yet encoded.
-std::string SearchText(const SearchOption& options, bool global);
+/// and "&sort-by=<key>" when there is a sort key. The two values go through `escape`; without
+/// one they stay as they are.
+std::string SearchText(const SearchOption& options, bool global, ValueEscape escape = nullptr);
 
 /// `text` escaped as one path segment: letters, digits, "-_.~" and "$&+:=@" stay, every other
 /// byte becomes "%XX" with upper-case hex digits.
 std::string EscapePathSegment(std::string_view text);
+
+/// `text` escaped as one value of the search text: as EscapePathSegment, and "&", "=" and "+"
+/// become "%26", "%3D" and "%2B", so that a value can neither end itself, start another
+/// parameter nor read as a blank. (Unlike sdk::rest::QueryValueEscape, a blank becomes "%20"
+/// and ":" stays, as the service's query syntax is written.)
+std::string EscapeSearchValue(std::string_view text);
 
 }  // namespace plugin::resources

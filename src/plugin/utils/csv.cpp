@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "base/strings.h"
 #include "json/writer.h"
@@ -31,11 +30,6 @@ std::string Joined(const std::vector<std::string>& texts) {
   }
   return out;
 }
-
-// The CSV file, written through a 4096-byte buffer and closed on every way out.
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -73,39 +67,43 @@ std::vector<std::string> CSVFields(const models::GCobject& o,
   return row;
 }
 
-base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
-                          const std::set<std::string>& columns, const std::string& path) {
-  // Created or replaced, readable and writable by all before the umask. A symbolic link in its
-  // place is not followed, so no other file is overwritten.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errors::ErrCreatingCSVFile();
-  std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "w"));
-  if (!file) {
-    close(fd);
-    return errors::ErrCreatingCSVFile();
-  }
+base::Error WriteCSV(sdk::terminal::UI& ui, std::FILE* file,
+                     const std::vector<std::vector<std::string>>& rows,
+                     const std::set<std::string>& columns) {
   char buffer[4096];
-  std::setvbuf(file.get(), buffer, _IOFBF, sizeof buffer);
-
-  auto write = [&](const std::vector<std::string>& fields) {
+  std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+  auto write = [file](const std::vector<std::string>& fields) {
     const std::string record = CSVRecord(fields);
-    return std::fwrite(record.data(), 1, record.size(), file.get()) == record.size();
+    return std::fwrite(record.data(), 1, record.size(), file) == record.size();
   };
 
   std::vector<std::string> header = {T("Id"), T("Name"), T("Kind")};
   if (columns.contains("group")) header.push_back(T("Group"));
   if (columns.contains("provider")) header.push_back(T("Provider"));
   if (columns.contains("tags")) header.push_back(T("Tags"));
-  base::Error result;
-  if (!write(header)) result = errors::ErrWritingFile();
-  for (std::size_t i = 0; result.ok() && i < rows.size(); ++i) {
-    if (!write(rows[i])) result = errors::ErrWritingFile();
+  bool whole = write(header);
+  for (std::size_t i = 0; whole && i < rows.size(); ++i) whole = write(rows[i]);
+  // Flushed before the buffer goes away, and closed, on every way out: a full disk often shows
+  // only here. The records written before a failure stay.
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!whole || !flushed || !closed) return errors::ErrWritingFile();
+  ui.Say("Successfully created 'results.csv'");
+  return {};
+}
+
+base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
+                          const std::set<std::string>& columns, const std::string& path) {
+  // Created or replaced, readable and writable by all before the umask. A symbolic link in its
+  // place is not followed, so no other file is overwritten.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errors::ErrCreatingCSVFile();
+  std::FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    close(fd);
+    return errors::ErrCreatingCSVFile();
   }
-  if (result.ok()) ui.Say("Successfully created 'results.csv'");
-  // The last flush's error is not reported; the buffer must be flushed before it goes away.
-  std::fflush(file.get());
-  file.reset();
-  return result;
+  return WriteCSV(ui, file, rows, columns);
 }
 
 base::Result<std::string> Field(const json::Any& object, std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Search results saved as a CSV file, and dotted paths into a result as text.
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,13 +31,20 @@ std::vector<std::string> CSVFields(const models::GCobject& object,
 void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& object,
                        const std::set<std::string>& columns);
 
-/// Writes the rows (CSVFields of each object, taken as the objects arrive so they need not be
-/// held) to the file at `path` (the commands use kCSVFileName in the working directory),
-/// replacing it, under translated headers for the same `columns`. ErrCreatingCSVFile when the
-/// file cannot be created, ErrWritingFile when a record cannot be written; on success says so
-/// on the UI.
+/// Creates or truncates the file at `path` (the commands use kCSVFileName in the working
+/// directory; a symbolic link there is refused) and writes the rows (CSVFields of each object,
+/// taken as the objects arrive so they need not be held) into it with WriteCSV.
+/// ErrCreatingCSVFile when the file cannot be opened.
 base::Error SaveCSVRowsAt(sdk::terminal::UI& ui, const std::vector<std::vector<std::string>>& rows,
                           const std::set<std::string>& columns, const std::string& path);
+
+/// Writes the translated headers for `columns`, then the rows, to `file` through a 4096-byte
+/// buffer, and closes `file` on every way out. ErrWritingFile when a record, the last flush or
+/// the close fails (what was written before stays); says "Successfully created 'results.csv'"
+/// on the UI only once the whole file is written and closed.
+base::Error WriteCSV(sdk::terminal::UI& ui, std::FILE* file,
+                     const std::vector<std::vector<std::string>>& rows,
+                     const std::set<std::string>& columns);
 
 /// The value at a dotted path of a JSON object, as text: "" for a missing or null value, a text
 /// as it is, true/false, a number in its shortest form. A path that ends at an object or a list

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -109,6 +113,72 @@ TEST_F(SaveToCSVTest, WhatCannotBeCreatedIsReportedAndNothingElseTouched) {
   // A directory that is gone.
   EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, dir_.Join("gone/results.csv"))
                   .Is(errors::ErrCreatingCSVFile()));
+  EXPECT_EQ(out_.str(), "");
+}
+
+// A stream that takes `room` bytes, then refuses more for want of space; its close may fail.
+struct FaultyFile {
+  std::size_t room = SIZE_MAX;
+  bool close_fails = false;
+  std::string written;
+  int closes = 0;
+
+  std::FILE* Open() {
+    cookie_io_functions_t io{};
+    io.write = [](void* self, const char* data, std::size_t size) -> ssize_t {
+      auto* f = static_cast<FaultyFile*>(self);
+      const std::size_t n = std::min(size, f->room);
+      if (n == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      f->written.append(data, n);
+      f->room -= n;
+      return static_cast<ssize_t>(n);
+    };
+    io.close = [](void* self) {
+      auto* f = static_cast<FaultyFile*>(self);
+      ++f->closes;
+      return f->close_fails ? -1 : 0;
+    };
+    return fopencookie(this, "w", io);
+  }
+};
+
+TEST_F(SaveToCSVTest, SuccessIsSaidOnlyForAFileWrittenAndClosedWhole) {
+  const std::vector<std::vector<std::string>> small = {{"id-1", "cos", "service"}};
+  const std::vector<std::vector<std::string>> large(400, {"id", std::string(40, 'n'), "service"});
+  struct Case {
+    const char* what;
+    FaultyFile file;
+    const std::vector<std::vector<std::string>>& rows;
+  } cases[] = {
+      {"a record does not fit", {.room = 5000}, large},
+      {"only the last flush fails", {.room = 0}, small},
+      {"the last flush is short", {.room = 20}, small},
+      {"the close fails", {.close_fails = true}, small},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* stream = c.file.Open();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(WriteCSV(ui_, stream, c.rows, {}).Is(errors::ErrWritingFile()));
+    EXPECT_EQ(c.file.closes, 1);
+    EXPECT_EQ(out_.str(), "");
+  }
+
+  // What fitted stays; a whole file is said once it is closed.
+  EXPECT_EQ(cases[2].file.written, "Id,Name,Kind\nid-1,co");
+  FaultyFile whole;
+  ASSERT_TRUE(WriteCSV(ui_, whole.Open(), large, {}).ok());
+  EXPECT_EQ(whole.closes, 1);
+  EXPECT_EQ(whole.written.size(), 13 + 400 * 52u);
+  EXPECT_EQ(out_.str(), "Successfully created 'results.csv'\n");
+}
+
+TEST_F(SaveToCSVTest, AFullDeviceIsAWriteError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, "/dev/full").Is(errors::ErrWritingFile()));
   EXPECT_EQ(out_.str(), "");
 }
 
