@@ -174,6 +174,44 @@ TEST_F(ServiceFaultsTest, TraceHidesThePasswordOfAnAddress) {
   EXPECT_EQ(r.out.find("s3cr3t-pw"), std::string::npos) << r.out;
 }
 
+// The refresh form holds the refresh token: a redirect may lead it elsewhere on the same
+// service, never to another origin.
+TEST_F(ServiceFaultsTest, TheRefreshTokenNeverFollowsARedirectToAnotherOrigin) {
+  const std::string expired = R"({"SDKVersion":"0.3.0","IAMToken":"Bearer )" +
+                              Base64URL(R"({"alg":"none"})") + "." +
+                              Base64URL(R"({"exp":1000000000})") + "." +
+                              R"(","IAMRefreshToken":"r-secret","Account":{"GUID":"acc"},)"
+                              R"("ResourceGroup":{"GUID":"rg","Name":"default"}})";
+  const std::string token =
+      R"({"access_token":"new","refresh_token":"r2","token_type":"Bearer","expiration":4102444800})";
+  testutil::LoopbackServer elsewhere(
+      [&](const testutil::ReceivedRequest&) { return testutil::Reply{200, token}; });
+  for (bool same_origin : {true, false}) {
+    SCOPED_TRACE(same_origin ? "same origin" : "another origin");
+    testutil::WriteFile(ConfigPath(), expired);
+    testutil::LoopbackServer services([&](const testutil::ReceivedRequest& q) {
+      if (q.target == "/identity/token") {
+        const std::string there = same_origin ? "" : elsewhere.url();
+        return testutil::Reply{307, "", "text/plain", {{"Location", there + "/identity/moved"}}};
+      }
+      if (q.target == "/identity/moved") return testutil::Reply{200, token};
+      return testutil::Reply{200, R"({"resources":[]})"};
+    });
+    auto r = Zendel({"list"}, "catalog",
+                    {{"KINTRA_ENDPOINT", services.url()}, {"IAM_ENDPOINT", services.url()}});
+    if (same_origin) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(testutil::ReadFile(ConfigPath()).find("Bearer new"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Login token is expired"), std::string::npos) << r.err;
+    EXPECT_EQ(testutil::ReadFile(ConfigPath()), expired);
+    EXPECT_EQ(services.requests().size(), 1u);
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(ServiceFaultsTest, CtrlCEndsAReplyThatTricklesForever) {
   // The head, then one blank a second: the transport's stall limit never fires.
   testutil::ScriptedServer trickle([](testutil::ScriptedConnection& c) {

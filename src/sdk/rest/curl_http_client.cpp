@@ -12,6 +12,7 @@
 
 #include "base/environment.h"
 #include "base/strings.h"
+#include "sdk/rest/credential.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/curl_transfer.h"
 #include "sdk/rest/url.h"
@@ -29,14 +30,17 @@ std::string Operation(std::string_view method) {
   return op;
 }
 
-// The address for error texts, with a password replaced by "***".
+// An address for error texts, with a password replaced by "***".
+std::string Redacted(Url u) {
+  std::size_t colon = u.userinfo.find(':');
+  if (u.has_userinfo && colon != std::string::npos) u.userinfo = u.userinfo.substr(0, colon) + ":***";
+  return u.String();
+}
+
 std::string Redacted(const std::string& url) {
   auto u = Url::Parse(url);
   if (!u || !u->has_userinfo) return url;
-  std::size_t colon = u->userinfo.find(':');
-  if (colon == std::string::npos) return url;
-  u->userinfo = u->userinfo.substr(0, colon) + ":***";
-  return u->String();
+  return Redacted(*u);
 }
 
 bool IsLoopback(const std::string& host) {
@@ -240,9 +244,22 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
       hop.with_body = false;
     }
     // 307, 308 and the rest repeat the request as it was.
-    hop.url = std::move(*target);
     // Measured against the address the caller chose: its credentials are for that origin.
     hop.cross_origin = !SameOrigin(*url, *next);
+    // A credential in the body or the query is for the caller's origin alone. Another origin
+    // may only be asked for what it names, without the body and without a query, which a
+    // server may have copied from the request.
+    if (hop.cross_origin && (hop.with_body || !next->raw_query.empty()) &&
+        CarriesCredential(request)) {
+      Url shown = *next;
+      shown.raw_query.clear();
+      shown.force_query = false;
+      shown.fragment.clear();
+      return fail("not following the " + std::to_string(status) + " redirect to " +
+                  Quote(Redacted(shown)) +
+                  ": the request carries a credential, which is never sent to another origin");
+    }
+    hop.url = std::move(*target);
   }
 }
 

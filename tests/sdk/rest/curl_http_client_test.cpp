@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/strings.h"
 #include "support/loopback_server.h"
 #include "support/loopback_tls.h"
 #include "support/test_util.h"
@@ -329,6 +330,113 @@ TEST(CurlHttpClientTest, RedirectsToAnotherOriginLeaveCredentialsBehind) {
   auto here = home.requests();
   for (std::size_t i = 0; i + 1 < here.size(); ++i) {
     if (here[i].target == "/same") EXPECT_EQ(here[i].remote_port, here[i + 1].remote_port);
+  }
+}
+
+TEST(CurlHttpClientTest, CredentialsInBodyOrQueryNeverFollowARedirectToAnotherOrigin) {
+  // Another port on the same address is another origin.
+  LoopbackServer elsewhere([](const ReceivedRequest& r) {
+    return Reply{200, "elsewhere " + r.method + " " + r.target + " " + r.body, "text/plain"};
+  });
+  // "/<status>/<where>": a redirect to "/landing" here, there, or there with a query that
+  // repeats the credential.
+  LoopbackServer home([&](const ReceivedRequest& r) {
+    if (r.target.starts_with("/landing")) {
+      return Reply{200, "home " + r.method + " " + r.body, "text/plain"};
+    }
+    const std::size_t slash = r.target.find('/', 1);
+    const std::string where = r.target.substr(slash + 1, r.target.find('?') - slash - 1);
+    std::string location = where == "here" ? "/landing" : elsewhere.url() + "/landing";
+    if (where == "there-with-query") location += "?refresh_token=R-secret";
+    return Reply{std::stoi(r.target.substr(1, slash - 1)), "", "text/plain",
+                 {{"Location", location}}};
+  });
+  auto post = [&](std::string content_type, std::string body) {
+    HttpRequest r;
+    r.method = "POST";
+    r.header.Set("Content-Type", std::move(content_type));
+    r.body = std::move(body);
+    return r;
+  };
+  HttpRequest token = post("application/x-www-form-urlencoded",
+                           "grant_type=refresh_token&refresh_token=R-secret");
+  token.carries_credential = true;
+  HttpRequest marked = post("application/octet-stream", "R-secret");
+  marked.carries_credential = true;
+  HttpRequest password = post("application/x-www-form-urlencoded", "user=u&password=R-secret");
+  HttpRequest json_key = post("application/json", R"({"entitlement_apikey":"R-secret"})");
+  json_key.method = "PUT";
+  HttpRequest query_key;
+  query_key.header.Set("Accept", "application/json");
+  HttpRequest plain = post("application/json", R"({"name":"n"})");
+
+  const std::string refused = "refused";
+  struct Case {
+    const char* name;
+    const HttpRequest& request;
+    const char* path;
+    std::string want;  // the reply's body, or `refused`
+  } cases[] = {
+      {"token form, 307 to another origin", token, "/307/there", refused},
+      {"token form, 308 to another origin", token, "/308/there", refused},
+      {"token form, 307 at home", token, "/307/here",
+       "home POST grant_type=refresh_token&refresh_token=R-secret"},
+      {"token form, 302 at home", token, "/302/here", "home GET "},
+      // The body stays behind on these, and the other origin gets a plain GET.
+      {"token form, 301 to another origin", token, "/301/there", "elsewhere GET /landing "},
+      {"token form, 302 to another origin", token, "/302/there", "elsewhere GET /landing "},
+      {"token form, 303 to another origin", token, "/303/there", "elsewhere GET /landing "},
+      {"token form, 303 to another origin with a query", token, "/303/there-with-query", refused},
+      {"marked opaque body, 307 to another origin", marked, "/307/there", refused},
+      {"password form, 307 to another origin", password, "/307/there", refused},
+      {"JSON with an API key, 307 to another origin", json_key, "/307/there", refused},
+      {"JSON with an API key, 302 to another origin", json_key, "/302/there",
+       "elsewhere PUT /landing "},
+      {"API key in the query, 302 copying it to another origin", query_key,
+       "/302/there-with-query?apikey=R-secret", refused},
+      {"API key in the query, 302 to another origin", query_key, "/302/there?apikey=R-secret",
+       "elsewhere GET /landing "},
+      {"API key in the query, 302 at home", query_key, "/302/here?apikey=R-secret", "home GET "},
+      {"no credential, 307 to another origin", plain, "/307/there",
+       R"(elsewhere POST /landing {"name":"n"})"},
+      {"no credential, 303 to another origin with a query", plain, "/303/there-with-query",
+       "elsewhere GET /landing?refresh_token=R-secret "},
+  };
+  CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request = c.request;
+    request.url = home.url() + c.path;
+    const std::size_t before = elsewhere.requests().size();
+    for (bool streamed : {false, true}) {
+      SCOPED_TRACE(streamed ? "streamed" : "read whole");
+      std::string got;
+      if (streamed) {
+        auto stream = client.Open(request);
+        std::string error;
+        got = stream ? StreamedBody(**stream, &error) : "error: " + stream.error().message();
+        if (!error.empty()) got = "error: " + error;
+      } else {
+        auto response = client.Send(request);
+        got = response ? response->body : "error: " + response.error().message();
+      }
+      if (c.want != refused) {
+        EXPECT_EQ(got, c.want);
+        continue;
+      }
+      const std::string status = std::string(c.path).substr(1, 3);
+      const std::string op = request.method[0] + base::AsciiLower(request.method.substr(1));
+      EXPECT_EQ(got, "error: " + op + " \"" + request.url +
+                         "\": not following the " + status + " redirect to \"" +
+                         elsewhere.url() +
+                         "/landing\": the request carries a credential, which is never sent "
+                         "to another origin");
+    }
+    // Nothing at all reached the other origin on a refusal.
+    if (c.want == refused) EXPECT_EQ(elsewhere.requests().size(), before);
+  }
+  for (const ReceivedRequest& r : elsewhere.requests()) {
+    EXPECT_EQ(r.body.find("R-secret"), std::string::npos) << r.body;
   }
 }
 
