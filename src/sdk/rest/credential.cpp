@@ -54,8 +54,8 @@ bool JsonNamesCredential(std::string_view body) {
 
 bool IsCredentialName(std::string_view name) {
   static constexpr std::string_view kEndings[] = {
-      "token",   "password", "passwd",     "passphrase",  "passcode",   "secret",
-      "apikey",  "api_key",  "access_key", "private_key", "credential", "credentials"};
+      "token",  "password", "passwd",     "passphrase",  "passcode",   "secret",
+      "apikey", "api_key",  "access_key", "private_key", "credential", "credentials"};
   std::string normal = base::AsciiLower(name);
   for (char& c : normal) {
     if (c == '-') c = '_';

@@ -32,14 +32,17 @@ std::string Operation(std::string_view method) {
 
 // An address for error texts, with a password replaced by "***".
 std::string Redacted(Url u) {
-  std::size_t colon = u.userinfo.find(':');
-  if (u.has_userinfo && colon != std::string::npos) u.userinfo = u.userinfo.substr(0, colon) + ":***";
+  const std::size_t colon = u.userinfo.find(':');
+  if (u.has_userinfo && colon != std::string::npos) {
+    u.userinfo = u.userinfo.substr(0, colon) + ":***";
+  }
   return u.String();
 }
 
+// The same for an address as given, which stays as it is when it holds no password.
 std::string Redacted(const std::string& url) {
   auto u = Url::Parse(url);
-  if (!u || !u->has_userinfo) return url;
+  if (!u || !u->has_userinfo || u->userinfo.find(':') == std::string::npos) return url;
   return Redacted(*u);
 }
 
@@ -355,6 +358,7 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::SendHop(
     set(CURLOPT_MAXAGE_CONN, Seconds(o.idle_connection_timeout));
   }
   if (!o.ca_bundle.empty()) set(CURLOPT_CAINFO, o.ca_bundle.c_str());
+  if (!o.ca_directory.empty()) set(CURLOPT_CAPATH, o.ca_directory.c_str());
 
   // Proxies: libcurl reads http_proxy, https_proxy, HTTPS_PROXY, ALL_PROXY and NO_PROXY itself
   // from the process environment; the upper-case HTTP_PROXY is honoured here, from the same
@@ -380,8 +384,17 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::SendHop(
   return transfer;
 }
 
+void TrustEnvironmentCAs(const base::Environment& env, CurlHttpClientOptions& options) {
+  if (std::string file = env.Get(kCertFileVariable); !file.empty()) options.ca_bundle = file;
+  if (std::string dir = env.Get(kCertDirVariable); !dir.empty()) options.ca_directory = dir;
+}
+
 CurlHttpClient& DefaultHTTPClient() {
-  static CurlHttpClient client;
+  static CurlHttpClient client([] {
+    CurlHttpClientOptions options;
+    TrustEnvironmentCAs(base::ProcessEnvironment(), options);
+    return options;
+  }());
   return client;
 }
 

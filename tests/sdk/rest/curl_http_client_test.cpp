@@ -227,6 +227,70 @@ TEST(CurlHttpClientTest, HttpsNeedsTheTrustedCertificate) {
   EXPECT_TRUE(StartsWith(untrusted.error().message(), "Get \"" + server.url() + "/\": "));
 }
 
+TEST(CurlHttpClientTest, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
+  testutil::TempDir dir;
+  testutil::TestAuthority authority(dir.path().string());
+  testutil::LoopbackCertificate stranger({.common_name = "another authority"});
+  testutil::WriteFile(dir.Join("stranger.pem"), stranger.CertificatePem());
+  testutil::WriteFile(dir.Join("empty.pem"), "");
+  LoopbackServer server(
+      [](const ReceivedRequest&) {
+        return Reply{200, "secure"};
+      },
+      &authority.server());
+  const std::string untrusted =
+      "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: unable to get "
+      "local issuer certificate; to trust a private certificate authority, set SSL_CERT_FILE to "
+      "its certificate (PEM) or SSL_CERT_DIR to a directory holding it under its hash name";
+  const std::string unreadable =
+      "Problem with the SSL CA cert (path? access rights?): error setting certificate file: ";
+  const std::string missing = dir.Join("missing.pem");
+  struct Case {
+    const char* name;
+    base::MapEnvironment env;
+    std::string want;  // "secure", or the error after the address
+  } cases[] = {
+      {"neither", {}, untrusted},
+      {"empty values", {{"SSL_CERT_FILE", ""}, {"SSL_CERT_DIR", ""}}, untrusted},
+      {"the file", {{"SSL_CERT_FILE", authority.file()}}, "secure"},
+      {"the directory", {{"SSL_CERT_DIR", authority.directory()}}, "secure"},
+      {"the directory in a list",
+       {{"SSL_CERT_DIR", dir.Join("none") + ":" + authority.directory()}},
+       "secure"},
+      {"another authority's file", {{"SSL_CERT_FILE", dir.Join("stranger.pem")}}, untrusted},
+      {"a directory without it", {{"SSL_CERT_DIR", dir.Join("none")}}, untrusted},
+      // A value naming nothing usable fails closed, even beside one that would vouch.
+      {"a missing file", {{"SSL_CERT_FILE", missing}}, unreadable + missing},
+      {"a missing file and the directory",
+       {{"SSL_CERT_FILE", missing}, {"SSL_CERT_DIR", authority.directory()}},
+       unreadable + missing},
+      {"an empty file",
+       {{"SSL_CERT_FILE", dir.Join("empty.pem")}},
+       unreadable + dir.Join("empty.pem")},
+      {"a directory as the file",
+       {{"SSL_CERT_FILE", authority.directory()}},
+       unreadable + authority.directory()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurlHttpClientOptions options;
+    TrustEnvironmentCAs(c.env, options);
+    CurlHttpClient client(options);
+    auto response = client.Send(Get(server.url() + "/"));
+    if (c.want == "secure") {
+      ASSERT_TRUE(response.has_value()) << response.error().message();
+      EXPECT_EQ(response->body, "secure");
+      continue;
+    }
+    ASSERT_FALSE(response.has_value());
+    std::string want = c.want;
+    if (c.want.starts_with(unreadable)) want += untrusted.substr(untrusted.find(';'));
+    EXPECT_EQ(response.error().message(), "Get \"" + server.url() + "/\": " + want);
+  }
+  // Only the trusting clients' requests arrived.
+  EXPECT_EQ(server.requests().size(), 3u);
+}
+
 TEST(CurlHttpClientTest, LoopbackIsNeverProxied) {
   std::string dead = "http://127.0.0.1:" + std::to_string(ClosedPort());
   testutil::ScopedEnv a("http_proxy", dead), b("HTTP_PROXY", dead), c("ALL_PROXY", dead),
@@ -348,8 +412,8 @@ TEST(CurlHttpClientTest, CredentialsInBodyOrQueryNeverFollowARedirectToAnotherOr
     const std::string where = r.target.substr(slash + 1, r.target.find('?') - slash - 1);
     std::string location = where == "here" ? "/landing" : elsewhere.url() + "/landing";
     if (where == "there-with-query") location += "?refresh_token=R-secret";
-    return Reply{std::stoi(r.target.substr(1, slash - 1)), "", "text/plain",
-                 {{"Location", location}}};
+    return Reply{
+        std::stoi(r.target.substr(1, slash - 1)), "", "text/plain", {{"Location", location}}};
   });
   auto post = [&](std::string content_type, std::string body) {
     HttpRequest r;
@@ -358,8 +422,8 @@ TEST(CurlHttpClientTest, CredentialsInBodyOrQueryNeverFollowARedirectToAnotherOr
     r.body = std::move(body);
     return r;
   };
-  HttpRequest token = post("application/x-www-form-urlencoded",
-                           "grant_type=refresh_token&refresh_token=R-secret");
+  HttpRequest token =
+      post("application/x-www-form-urlencoded", "grant_type=refresh_token&refresh_token=R-secret");
   token.carries_credential = true;
   HttpRequest marked = post("application/octet-stream", "R-secret");
   marked.carries_credential = true;
@@ -426,9 +490,8 @@ TEST(CurlHttpClientTest, CredentialsInBodyOrQueryNeverFollowARedirectToAnotherOr
       }
       const std::string status = std::string(c.path).substr(1, 3);
       const std::string op = request.method[0] + base::AsciiLower(request.method.substr(1));
-      EXPECT_EQ(got, "error: " + op + " \"" + request.url +
-                         "\": not following the " + status + " redirect to \"" +
-                         elsewhere.url() +
+      EXPECT_EQ(got, "error: " + op + " \"" + request.url + "\": not following the " + status +
+                         " redirect to \"" + elsewhere.url() +
                          "/landing\": the request carries a credential, which is never sent "
                          "to another origin");
     }
@@ -604,16 +667,19 @@ TEST(CurlHttpClientTest, UntrustworthyCertificatesAreRefused) {
     testutil::LoopbackCertificateOptions certificate;
     bool trusted;  // the server's own certificate is the client's CA bundle
     const char* want;
+    bool names_the_variables;  // trusting another authority would help
   } cases[] = {
       {"expired",
        {.valid_from = -2 * 86400, .valid_until = -86400},
        true,
-       "certificate has expired"},
+       "certificate has expired",
+       false},
       {"for another host",
        {.alt_name = "DNS:elsewhere.test"},
        true,
-       "no alternative certificate subject name matches target host name '127.0.0.1'"},
-      {"self-signed", {}, false, "self-signed certificate"},
+       "no alternative certificate subject name matches target host name '127.0.0.1'",
+       false},
+      {"self-signed", {}, false, "self-signed certificate", true},
   };
   testutil::LoopbackCertificate other;
   for (const Case& c : cases) {
@@ -634,6 +700,9 @@ TEST(CurlHttpClientTest, UntrustworthyCertificatesAreRefused) {
     ASSERT_FALSE(whole.has_value());
     EXPECT_TRUE(StartsWith(whole.error().message(), prefix)) << whole.error().message();
     EXPECT_NE(whole.error().message().find(c.want), std::string::npos) << whole.error().message();
+    EXPECT_EQ(whole.error().message().find("SSL_CERT_FILE") != std::string::npos,
+              c.names_the_variables)
+        << whole.error().message();
     auto stream = client.Open(Get(server.url() + "/"));
     ASSERT_FALSE(stream.has_value());
     EXPECT_NE(stream.error().message().find(c.want), std::string::npos) << stream.error().message();
