@@ -249,11 +249,10 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
     // 307, 308 and the rest repeat the request as it was.
     // Measured against the address the caller chose: its credentials are for that origin.
     hop.cross_origin = !SameOrigin(*url, *next);
-    // A credential in the body or the query is for the caller's origin alone. Another origin
-    // may only be asked for what it names, without the body and without a query, which a
-    // server may have copied from the request.
-    if (hop.cross_origin && (hop.with_body || !next->raw_query.empty()) &&
-        CarriesCredential(request)) {
+    // A credential in the body or the query is for the caller's origin alone: such a request
+    // is never repeated elsewhere, not even as a body-less GET (its address may carry a query
+    // the server copied from the request).
+    if (hop.cross_origin && CarriesCredential(request)) {
       Url shown = *next;
       shown.raw_query.clear();
       shown.force_query = false;

@@ -81,9 +81,8 @@ class CurlHttpClient : public HttpClient {
   /// Sends the request, following up to 10 redirects, and reads the whole reply. A redirect to
   /// another origin (scheme, host or port) carries only headers that describe the content or
   /// the client (Accept*, Content-Type, User-Agent and the like): credentials stay behind. A
-  /// request that carries a credential in its body or query (CarriesCredential) follows such a
-  /// redirect only without body and query; one that would take either along is an error
-  /// naming the redirect, and nothing is sent there.
+  /// request that carries a credential in its body or query (CarriesCredential) never follows
+  /// such a redirect: it is an error naming the redirect, and nothing is sent there.
   base::Result<HttpResponse> Send(const HttpRequest& request) override;
   /// Sends the request like Send and returns once the reply's head and the first piece of its
   /// body are there; the rest of the body is received as it is read, under the same limits.
