@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "base/base64.h"
 #include "e2e/e2e_util.h"
 #include "support/loopback_server.h"
+#include "support/loopback_tls.h"
 
 namespace e2e {
 namespace {
@@ -172,6 +174,110 @@ TEST_F(ServiceFaultsTest, TraceHidesThePasswordOfAnAddress) {
   EXPECT_NE(r.err.find("http://apiuser:***@127.0.0.1:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("s3cr3t-pw"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("s3cr3t-pw"), std::string::npos) << r.out;
+}
+
+// The refresh form holds the refresh token: a redirect may lead it elsewhere on the same
+// service, never to another origin.
+TEST_F(ServiceFaultsTest, TheRefreshTokenNeverFollowsARedirectToAnotherOrigin) {
+  const std::string expired = R"({"SDKVersion":"0.3.0","IAMToken":"Bearer )" +
+                              Base64URL(R"({"alg":"none"})") + "." +
+                              Base64URL(R"({"exp":1000000000})") + "." +
+                              R"(","IAMRefreshToken":"r-secret","Account":{"GUID":"acc"},)"
+                              R"("ResourceGroup":{"GUID":"rg","Name":"default"}})";
+  const std::string token =
+      R"({"access_token":"new","refresh_token":"r2","token_type":"Bearer","expiration":4102444800})";
+  testutil::LoopbackServer elsewhere([&](const testutil::ReceivedRequest&) {
+    return testutil::Reply{200, token};
+  });
+  for (bool same_origin : {true, false}) {
+    SCOPED_TRACE(same_origin ? "same origin" : "another origin");
+    testutil::WriteFile(ConfigPath(), expired);
+    testutil::LoopbackServer services([&](const testutil::ReceivedRequest& q) {
+      if (q.target == "/identity/token") {
+        const std::string there = same_origin ? "" : elsewhere.url();
+        return testutil::Reply{307, "", "text/plain", {{"Location", there + "/identity/moved"}}};
+      }
+      if (q.target == "/identity/moved") return testutil::Reply{200, token};
+      return testutil::Reply{200, R"({"resources":[]})"};
+    });
+    auto r = Zendel({"list"}, "catalog",
+                    {{"KINTRA_ENDPOINT", services.url()}, {"IAM_ENDPOINT", services.url()}});
+    if (same_origin) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(testutil::ReadFile(ConfigPath()).find("Bearer new"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Login token is expired"), std::string::npos) << r.err;
+    EXPECT_EQ(testutil::ReadFile(ConfigPath()), expired);
+    EXPECT_EQ(services.requests().size(), 1u);
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// Behind a TLS-inspecting proxy every service shows a certificate of the company's own
+// authority: SSL_CERT_FILE or SSL_CERT_DIR names it, for the services, IAM and the plug-in
+// repository alike.
+TEST_F(ServiceFaultsTest, PrivateAuthoritiesAreTrustedThroughSslCertFileOrDir) {
+  testutil::TempDir dir;
+  testutil::TestAuthority authority(dir.path().string());
+  testutil::LoopbackServer services(
+      [](const testutil::ReceivedRequest& q) {
+        if (q.target == "/identity/token") {
+          return testutil::Reply{200, R"({"access_token":"new","refresh_token":"r2",)"
+                                      R"("token_type":"Bearer","expiration":4102444800})"};
+        }
+        if (q.target == "/nb/list/kintra") return testutil::Reply{200, "[]"};
+        return testutil::Reply{200, R"({"resources":[{"id":"c1","label":"Secure"}]})"};
+      },
+      &authority.server());
+  const std::string catalogs = services.url() + "/api/v1-beta/catalogs";
+  using Vars = std::map<std::string, std::optional<std::string>>;
+  auto run = [&](Vars vars) {
+    vars.try_emplace("SSL_CERT_FILE", std::nullopt);
+    vars.try_emplace("SSL_CERT_DIR", std::nullopt);
+    vars["KINTRA_ENDPOINT"] = services.url();
+    vars["IAM_ENDPOINT"] = services.url();
+    vars["ZENDEL_PLUGIN_REPOSITORY"] = services.url();
+    return Zendel({"list"}, "catalog", vars);
+  };
+
+  auto untrusted = run({});
+  EXPECT_EQ(untrusted.status, 1);
+  EXPECT_EQ(untrusted.err,
+            "FAILED\nerror response from server: Get \"" + catalogs +
+                "\": SSL peer certificate or SSH remote key was not OK: SSL certificate problem: "
+                "unable to get local issuer certificate; to trust a private certificate "
+                "authority, set SSL_CERT_FILE to its certificate (PEM) or SSL_CERT_DIR to a "
+                "directory holding it under its hash name\n\n");
+  // A variable naming nothing fails closed.
+  auto missing = run({{"SSL_CERT_FILE", dir.Join("missing.pem")}});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("error setting certificate file: " + dir.Join("missing.pem")),
+            std::string::npos)
+      << missing.err;
+  EXPECT_TRUE(services.requests().empty());
+
+  for (const Vars& trust :
+       {Vars{{"SSL_CERT_FILE", authority.file()}}, Vars{{"SSL_CERT_DIR", authority.directory()}}}) {
+    SCOPED_TRACE(trust.begin()->first);
+    auto r = run(trust);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Secure"), std::string::npos) << r.out;
+  }
+  std::vector<std::string> targets;
+  for (const auto& q : services.requests()) targets.push_back(q.target);
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), "/nb/list/kintra"), 2) << targets.size();
+
+  // An expired login is refreshed through the same trust.
+  testutil::WriteFile(ConfigPath(), R"({"SDKVersion":"0.3.0","IAMToken":"Bearer )" +
+                                        Base64URL(R"({"alg":"none"})") + "." +
+                                        Base64URL(R"({"exp":1000000000})") + "." +
+                                        R"(","IAMRefreshToken":"r","Account":{"GUID":"acc"},)"
+                                        R"("ResourceGroup":{"GUID":"rg","Name":"default"}})");
+  auto refreshed = run({{"SSL_CERT_FILE", authority.file()}});
+  EXPECT_EQ(refreshed.status, 0) << refreshed.err;
+  EXPECT_NE(testutil::ReadFile(ConfigPath()).find("Bearer new"), std::string::npos);
 }
 
 TEST_F(ServiceFaultsTest, CtrlCEndsAReplyThatTricklesForever) {

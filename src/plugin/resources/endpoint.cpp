@@ -74,7 +74,8 @@ sdk::rest::Client& Endpoint::client() {
     transport_ = http_client;
     if (!transport_) {
       auto options = ClientOptions(commands::cliutils::GetResourceTimeout(*Env));
-      options.ca_bundle = ca_bundle;
+      sdk::rest::TrustEnvironmentCAs(*Env, options);
+      if (!ca_bundle.empty()) options.ca_bundle = ca_bundle;
       transport_ = std::make_shared<sdk::rest::CurlHttpClient>(std::move(options));
     }
     restClient.emplace();

@@ -12,6 +12,7 @@
 
 #include "base/environment.h"
 #include "base/strings.h"
+#include "sdk/rest/credential.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/curl_transfer.h"
 #include "sdk/rest/url.h"
@@ -29,14 +30,20 @@ std::string Operation(std::string_view method) {
   return op;
 }
 
-// The address for error texts, with a password replaced by "***".
+// An address for error texts, with a password replaced by "***".
+std::string Redacted(Url u) {
+  const std::size_t colon = u.userinfo.find(':');
+  if (u.has_userinfo && colon != std::string::npos) {
+    u.userinfo = u.userinfo.substr(0, colon) + ":***";
+  }
+  return u.String();
+}
+
+// The same for an address as given, which stays as it is when it holds no password.
 std::string Redacted(const std::string& url) {
   auto u = Url::Parse(url);
-  if (!u || !u->has_userinfo) return url;
-  std::size_t colon = u->userinfo.find(':');
-  if (colon == std::string::npos) return url;
-  u->userinfo = u->userinfo.substr(0, colon) + ":***";
-  return u->String();
+  if (!u || !u->has_userinfo || u->userinfo.find(':') == std::string::npos) return url;
+  return Redacted(*u);
 }
 
 bool IsLoopback(const std::string& host) {
@@ -240,9 +247,21 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::Begin(const HttpRequ
       hop.with_body = false;
     }
     // 307, 308 and the rest repeat the request as it was.
-    hop.url = std::move(*target);
     // Measured against the address the caller chose: its credentials are for that origin.
     hop.cross_origin = !SameOrigin(*url, *next);
+    // A credential in the body or the query is for the caller's origin alone: such a request
+    // is never repeated elsewhere, not even as a body-less GET (its address may carry a query
+    // the server copied from the request).
+    if (hop.cross_origin && CarriesCredential(request)) {
+      Url shown = *next;
+      shown.raw_query.clear();
+      shown.force_query = false;
+      shown.fragment.clear();
+      return fail("not following the " + std::to_string(status) + " redirect to " +
+                  Quote(Redacted(shown)) +
+                  ": the request carries a credential, which is never sent to another origin");
+    }
+    hop.url = std::move(*target);
   }
 }
 
@@ -338,6 +357,7 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::SendHop(
     set(CURLOPT_MAXAGE_CONN, Seconds(o.idle_connection_timeout));
   }
   if (!o.ca_bundle.empty()) set(CURLOPT_CAINFO, o.ca_bundle.c_str());
+  if (!o.ca_directory.empty()) set(CURLOPT_CAPATH, o.ca_directory.c_str());
 
   // Proxies: libcurl reads http_proxy, https_proxy, HTTPS_PROXY, ALL_PROXY and NO_PROXY itself
   // from the process environment; the upper-case HTTP_PROXY is honoured here, from the same
@@ -363,8 +383,17 @@ base::Result<std::unique_ptr<CurlTransfer>> CurlHttpClient::SendHop(
   return transfer;
 }
 
+void TrustEnvironmentCAs(const base::Environment& env, CurlHttpClientOptions& options) {
+  if (std::string file = env.Get(kCertFileVariable); !file.empty()) options.ca_bundle = file;
+  if (std::string dir = env.Get(kCertDirVariable); !dir.empty()) options.ca_directory = dir;
+}
+
 CurlHttpClient& DefaultHTTPClient() {
-  static CurlHttpClient client;
+  static CurlHttpClient client([] {
+    CurlHttpClientOptions options;
+    TrustEnvironmentCAs(base::ProcessEnvironment(), options);
+    return options;
+  }());
   return client;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/environment.h"
 #include "base/error.h"
 #include "sdk/rest/http.h"
 
@@ -40,11 +41,25 @@ struct CurlHttpClientOptions {
   /// Idle connections kept for reuse.
   long max_idle_connections = 100;
   /// File of trusted CA certificates in PEM form; empty uses the system's. Certificates are
-  /// always verified.
+  /// always verified: a file that cannot be read fails every TLS request.
   std::string ca_bundle;
+  /// Directory of trusted CA certificates under their hash names (as c_rehash names them),
+  /// or several joined by ":"; empty uses the system's.
+  std::string ca_directory;
   /// Largest accepted reply body.
   std::size_t max_body_size = kMaxResponseBodySize;
 };
+
+/// The variables that name the certificate authorities to trust, as OpenSSL and the programs
+/// built on it read them: a PEM file, and directories of certificates under their hash names.
+inline constexpr char kCertFileVariable[] = "SSL_CERT_FILE";
+inline constexpr char kCertDirVariable[] = "SSL_CERT_DIR";
+
+/// Makes `options` trust the certificate authorities `env` names: SSL_CERT_FILE, when set and
+/// not empty, takes the place of the system's CA file, and SSL_CERT_DIR that of its CA
+/// directory, as OpenSSL does. A value that names nothing usable turns no check off: the
+/// certificates it should have vouched for are refused.
+void TrustEnvironmentCAs(const base::Environment& env, CurlHttpClientOptions& options);
 
 /// Sends requests with libcurl, keeping one connection cache for the client's lifetime.
 /// Transport errors read like `Get "https://host/path": Couldn't connect to server`.
@@ -65,7 +80,9 @@ class CurlHttpClient : public HttpClient {
 
   /// Sends the request, following up to 10 redirects, and reads the whole reply. A redirect to
   /// another origin (scheme, host or port) carries only headers that describe the content or
-  /// the client (Accept*, Content-Type, User-Agent and the like): credentials stay behind.
+  /// the client (Accept*, Content-Type, User-Agent and the like): credentials stay behind. A
+  /// request that carries a credential in its body or query (CarriesCredential) never follows
+  /// such a redirect: it is an error naming the redirect, and nothing is sent there.
   base::Result<HttpResponse> Send(const HttpRequest& request) override;
   /// Sends the request like Send and returns once the reply's head and the first piece of its
   /// body are there; the rest of the body is received as it is read, under the same limits.
@@ -93,7 +110,8 @@ class CurlHttpClient : public HttpClient {
   std::vector<int> sockets_;
 };
 
-/// The process-wide default client (no overall time limit until one is set).
+/// The process-wide default client: no overall time limit until one is set, and trust in the
+/// certificate authorities the process environment names (TrustEnvironmentCAs).
 CurlHttpClient& DefaultHTTPClient();
 
 }  // namespace sdk::rest

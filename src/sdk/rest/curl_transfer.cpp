@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/strings.h"
+#include "sdk/rest/curl_http_client.h"
 
 namespace sdk::rest {
 namespace {
@@ -16,6 +17,14 @@ constexpr int kPollMillis = 1000;
 // so a reply that arrives faster than it is decoded (a compressed one above all) is never
 // buffered whole.
 constexpr std::size_t kPieceSize = 256 << 10;
+
+// OpenSSL's verification results that say no trusted authority vouches for the peer's
+// certificate (X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT, _DEPTH_ZERO_SELF_SIGNED_CERT,
+// _SELF_SIGNED_CERT_IN_CHAIN, _UNABLE_TO_GET_ISSUER_CERT_LOCALLY,
+// _UNABLE_TO_VERIFY_LEAF_SIGNATURE).
+bool UntrustedIssuer(long verify_result) {
+  return verify_result == 2 || (verify_result >= 18 && verify_result <= 21);
+}
 
 }  // namespace
 
@@ -176,6 +185,15 @@ std::string CurlTransfer::StopReason(CURLcode rc) const {
   std::string_view detail = base::TrimSpace(error_buffer_);
   if (detail.ends_with(": " + reason)) detail.remove_suffix(reason.size() + 2);
   if (!detail.empty() && detail != reason) reason += ": " + std::string(detail);
+  long verify_result = 0;
+  if (rc == CURLE_PEER_FAILED_VERIFICATION) {
+    lib_->easy_getinfo(easy_, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+  }
+  if (rc == CURLE_SSL_CACERT_BADFILE || UntrustedIssuer(verify_result)) {
+    reason += std::string("; to trust a private certificate authority, set ") + kCertFileVariable +
+              " to its certificate (PEM) or " + kCertDirVariable +
+              " to a directory holding it under its hash name";
+  }
   return reason;
 }
 

@@ -18,6 +18,10 @@ struct HttpRequest {
   std::string url;             ///< absolute address with the query
   Header header;               ///< headers in the order they are sent
   std::string body;            ///< body bytes; empty for none
+  /// The body or query carries a credential (a token request, say): a redirect never takes
+  /// it to another origin. Forms and queries with credential-named fields count as well
+  /// without the mark (see CarriesCredential).
+  bool carries_credential = false;
 };
 
 /// A reply with its body read whole.

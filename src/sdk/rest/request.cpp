@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "sdk/rest/credential.h"
+
 namespace sdk::rest {
 namespace {
 
@@ -111,6 +113,11 @@ Request& Request::Body(std::shared_ptr<std::istream> stream) {
   return *this;
 }
 
+Request& Request::MarkCredential() {
+  carries_credential_ = true;
+  return *this;
+}
+
 base::Result<std::string> Request::BuildUrl() const {
   if (url_.empty() || query_params_.empty()) return url_;
   auto u = Url::Parse(url_);
@@ -187,6 +194,8 @@ base::Result<HttpRequest> Request::Build() const {
   }
   if (auto u = Url::Parse(out.url); !u) return base::Fail(u.error());
   out.header = std::move(header);
+  // Form fields are known by name here, in a multipart body too.
+  out.carries_credential = carries_credential_ || HasCredentialName(form_params_);
   return out;
 }
 

@@ -81,7 +81,13 @@ class Request {
     return *this;
   }
 
-  /// The request ready to send: query merged into the address, body encoded, headers set.
+  /// Marks the body or query as carrying a credential, so that no redirect takes the request
+  /// to another origin.
+  Request& MarkCredential();
+
+  /// The request ready to send: query merged into the address, body encoded, headers set;
+  /// marked as carrying a credential when MarkCredential was called or a form field has a
+  /// credential's name.
   base::Result<HttpRequest> Build() const;
 
   /// The method set so far.
@@ -106,6 +112,7 @@ class Request {
   Values form_params_;
   std::map<std::string, std::vector<sdk::rest::File>> files_;
   std::variant<std::monostate, std::string, sdk::rest::Content, JsonText> body_;
+  bool carries_credential_ = false;
 };
 
 /// A new GET request.

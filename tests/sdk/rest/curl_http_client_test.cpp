@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/strings.h"
 #include "support/loopback_server.h"
 #include "support/loopback_tls.h"
 #include "support/test_util.h"
@@ -226,6 +227,70 @@ TEST(CurlHttpClientTest, HttpsNeedsTheTrustedCertificate) {
   EXPECT_TRUE(StartsWith(untrusted.error().message(), "Get \"" + server.url() + "/\": "));
 }
 
+TEST(CurlHttpClientTest, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
+  testutil::TempDir dir;
+  testutil::TestAuthority authority(dir.path().string());
+  testutil::LoopbackCertificate stranger({.common_name = "another authority"});
+  testutil::WriteFile(dir.Join("stranger.pem"), stranger.CertificatePem());
+  testutil::WriteFile(dir.Join("empty.pem"), "");
+  LoopbackServer server(
+      [](const ReceivedRequest&) {
+        return Reply{200, "secure"};
+      },
+      &authority.server());
+  const std::string untrusted =
+      "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: unable to get "
+      "local issuer certificate; to trust a private certificate authority, set SSL_CERT_FILE to "
+      "its certificate (PEM) or SSL_CERT_DIR to a directory holding it under its hash name";
+  const std::string unreadable =
+      "Problem with the SSL CA cert (path? access rights?): error setting certificate file: ";
+  const std::string missing = dir.Join("missing.pem");
+  struct Case {
+    const char* name;
+    base::MapEnvironment env;
+    std::string want;  // "secure", or the error after the address
+  } cases[] = {
+      {"neither", {}, untrusted},
+      {"empty values", {{"SSL_CERT_FILE", ""}, {"SSL_CERT_DIR", ""}}, untrusted},
+      {"the file", {{"SSL_CERT_FILE", authority.file()}}, "secure"},
+      {"the directory", {{"SSL_CERT_DIR", authority.directory()}}, "secure"},
+      {"the directory in a list",
+       {{"SSL_CERT_DIR", dir.Join("none") + ":" + authority.directory()}},
+       "secure"},
+      {"another authority's file", {{"SSL_CERT_FILE", dir.Join("stranger.pem")}}, untrusted},
+      {"a directory without it", {{"SSL_CERT_DIR", dir.Join("none")}}, untrusted},
+      // A value naming nothing usable fails closed, even beside one that would vouch.
+      {"a missing file", {{"SSL_CERT_FILE", missing}}, unreadable + missing},
+      {"a missing file and the directory",
+       {{"SSL_CERT_FILE", missing}, {"SSL_CERT_DIR", authority.directory()}},
+       unreadable + missing},
+      {"an empty file",
+       {{"SSL_CERT_FILE", dir.Join("empty.pem")}},
+       unreadable + dir.Join("empty.pem")},
+      {"a directory as the file",
+       {{"SSL_CERT_FILE", authority.directory()}},
+       unreadable + authority.directory()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurlHttpClientOptions options;
+    TrustEnvironmentCAs(c.env, options);
+    CurlHttpClient client(options);
+    auto response = client.Send(Get(server.url() + "/"));
+    if (c.want == "secure") {
+      ASSERT_TRUE(response.has_value()) << response.error().message();
+      EXPECT_EQ(response->body, "secure");
+      continue;
+    }
+    ASSERT_FALSE(response.has_value());
+    std::string want = c.want;
+    if (c.want.starts_with(unreadable)) want += untrusted.substr(untrusted.find(';'));
+    EXPECT_EQ(response.error().message(), "Get \"" + server.url() + "/\": " + want);
+  }
+  // Only the trusting clients' requests arrived.
+  EXPECT_EQ(server.requests().size(), 3u);
+}
+
 TEST(CurlHttpClientTest, LoopbackIsNeverProxied) {
   std::string dead = "http://127.0.0.1:" + std::to_string(ClosedPort());
   testutil::ScopedEnv a("http_proxy", dead), b("HTTP_PROXY", dead), c("ALL_PROXY", dead),
@@ -329,6 +394,111 @@ TEST(CurlHttpClientTest, RedirectsToAnotherOriginLeaveCredentialsBehind) {
   auto here = home.requests();
   for (std::size_t i = 0; i + 1 < here.size(); ++i) {
     if (here[i].target == "/same") EXPECT_EQ(here[i].remote_port, here[i + 1].remote_port);
+  }
+}
+
+TEST(CurlHttpClientTest, CredentialsInBodyOrQueryNeverFollowARedirectToAnotherOrigin) {
+  // Another port on the same address is another origin.
+  LoopbackServer elsewhere([](const ReceivedRequest& r) {
+    return Reply{200, "elsewhere " + r.method + " " + r.target + " " + r.body, "text/plain"};
+  });
+  // "/<status>/<where>": a redirect to "/landing" here, there, or there with a query that
+  // repeats the credential.
+  LoopbackServer home([&](const ReceivedRequest& r) {
+    if (r.target.starts_with("/landing")) {
+      return Reply{200, "home " + r.method + " " + r.body, "text/plain"};
+    }
+    const std::size_t slash = r.target.find('/', 1);
+    const std::string where = r.target.substr(slash + 1, r.target.find('?') - slash - 1);
+    std::string location = where == "here" ? "/landing" : elsewhere.url() + "/landing";
+    if (where == "there-with-query") location += "?refresh_token=R-secret";
+    return Reply{
+        std::stoi(r.target.substr(1, slash - 1)), "", "text/plain", {{"Location", location}}};
+  });
+  auto post = [&](std::string content_type, std::string body) {
+    HttpRequest r;
+    r.method = "POST";
+    r.header.Set("Content-Type", std::move(content_type));
+    r.body = std::move(body);
+    return r;
+  };
+  HttpRequest token =
+      post("application/x-www-form-urlencoded", "grant_type=refresh_token&refresh_token=R-secret");
+  token.carries_credential = true;
+  HttpRequest marked = post("application/octet-stream", "R-secret");
+  marked.carries_credential = true;
+  HttpRequest password = post("application/x-www-form-urlencoded", "user=u&password=R-secret");
+  HttpRequest json_key = post("application/json", R"({"entitlement_apikey":"R-secret"})");
+  json_key.method = "PUT";
+  HttpRequest query_key;
+  query_key.header.Set("Accept", "application/json");
+  HttpRequest plain = post("application/json", R"({"name":"n"})");
+
+  const std::string refused = "refused";
+  struct Case {
+    const char* name;
+    const HttpRequest& request;
+    const char* path;
+    std::string want;  // the reply's body, or `refused`
+  } cases[] = {
+      {"token form, 307 to another origin", token, "/307/there", refused},
+      {"token form, 308 to another origin", token, "/308/there", refused},
+      {"token form, 307 at home", token, "/307/here",
+       "home POST grant_type=refresh_token&refresh_token=R-secret"},
+      {"token form, 302 at home", token, "/302/here", "home GET "},
+      // Not even as a body-less GET.
+      {"token form, 301 to another origin", token, "/301/there", refused},
+      {"token form, 302 to another origin", token, "/302/there", refused},
+      {"token form, 303 to another origin", token, "/303/there", refused},
+      {"token form, 303 to another origin with a query", token, "/303/there-with-query", refused},
+      {"marked opaque body, 307 to another origin", marked, "/307/there", refused},
+      {"password form, 307 to another origin", password, "/307/there", refused},
+      {"JSON with an API key, 307 to another origin", json_key, "/307/there", refused},
+      {"JSON with an API key, 302 to another origin", json_key, "/302/there", refused},
+      {"API key in the query, 302 copying it to another origin", query_key,
+       "/302/there-with-query?apikey=R-secret", refused},
+      {"API key in the query, 302 to another origin", query_key, "/302/there?apikey=R-secret",
+       refused},
+      {"API key in the query, 302 at home", query_key, "/302/here?apikey=R-secret", "home GET "},
+      {"no credential, 307 to another origin", plain, "/307/there",
+       R"(elsewhere POST /landing {"name":"n"})"},
+      {"no credential, 303 to another origin with a query", plain, "/303/there-with-query",
+       "elsewhere GET /landing?refresh_token=R-secret "},
+  };
+  CurlHttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request = c.request;
+    request.url = home.url() + c.path;
+    const std::size_t before = elsewhere.requests().size();
+    for (bool streamed : {false, true}) {
+      SCOPED_TRACE(streamed ? "streamed" : "read whole");
+      std::string got;
+      if (streamed) {
+        auto stream = client.Open(request);
+        std::string error;
+        got = stream ? StreamedBody(**stream, &error) : "error: " + stream.error().message();
+        if (!error.empty()) got = "error: " + error;
+      } else {
+        auto response = client.Send(request);
+        got = response ? response->body : "error: " + response.error().message();
+      }
+      if (c.want != refused) {
+        EXPECT_EQ(got, c.want);
+        continue;
+      }
+      const std::string status = std::string(c.path).substr(1, 3);
+      const std::string op = request.method[0] + base::AsciiLower(request.method.substr(1));
+      EXPECT_EQ(got, "error: " + op + " \"" + request.url + "\": not following the " + status +
+                         " redirect to \"" + elsewhere.url() +
+                         "/landing\": the request carries a credential, which is never sent "
+                         "to another origin");
+    }
+    // Nothing at all reached the other origin on a refusal.
+    if (c.want == refused) EXPECT_EQ(elsewhere.requests().size(), before);
+  }
+  for (const ReceivedRequest& r : elsewhere.requests()) {
+    EXPECT_EQ(r.body.find("R-secret"), std::string::npos) << r.body;
   }
 }
 
@@ -496,16 +666,19 @@ TEST(CurlHttpClientTest, UntrustworthyCertificatesAreRefused) {
     testutil::LoopbackCertificateOptions certificate;
     bool trusted;  // the server's own certificate is the client's CA bundle
     const char* want;
+    bool names_the_variables;  // trusting another authority would help
   } cases[] = {
       {"expired",
        {.valid_from = -2 * 86400, .valid_until = -86400},
        true,
-       "certificate has expired"},
+       "certificate has expired",
+       false},
       {"for another host",
        {.alt_name = "DNS:elsewhere.test"},
        true,
-       "no alternative certificate subject name matches target host name '127.0.0.1'"},
-      {"self-signed", {}, false, "self-signed certificate"},
+       "no alternative certificate subject name matches target host name '127.0.0.1'",
+       false},
+      {"self-signed", {}, false, "self-signed certificate", true},
   };
   testutil::LoopbackCertificate other;
   for (const Case& c : cases) {
@@ -526,6 +699,9 @@ TEST(CurlHttpClientTest, UntrustworthyCertificatesAreRefused) {
     ASSERT_FALSE(whole.has_value());
     EXPECT_TRUE(StartsWith(whole.error().message(), prefix)) << whole.error().message();
     EXPECT_NE(whole.error().message().find(c.want), std::string::npos) << whole.error().message();
+    EXPECT_EQ(whole.error().message().find("SSL_CERT_FILE") != std::string::npos,
+              c.names_the_variables)
+        << whole.error().message();
     auto stream = client.Open(Get(server.url() + "/"));
     ASSERT_FALSE(stream.has_value());
     EXPECT_NE(stream.error().message().find(c.want), std::string::npos) << stream.error().message();

@@ -36,6 +36,7 @@ base::Error MapError(base::Error err) {
 
 rest::Request Client::FormPost(const std::string& url, const rest::Values& form) const {
   rest::Request r = rest::PostRequest(url);
+  r.MarkCredential();
   r.Set("Authorization", BasicAuthorization(config_.ClientID, config_.ClientSecret));
   for (const auto& [name, values] : form) {
     for (const std::string& v : values) r.Field(name, v);

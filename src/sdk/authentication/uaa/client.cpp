@@ -36,6 +36,7 @@ base::Result<Token> Client::GetToken(const TokenRequest& request) const {
   if (request.ResponseTypes().empty()) form["response_type"] = {kResponseTypeUAA};
 
   rest::Request r = rest::PostRequest(config_.UAAEndpoint + "/oauth/token");
+  r.MarkCredential();
   r.Set("Authorization", BasicAuthorization(config_.ClientID, config_.ClientSecret));
   r.Field("scope", "");
   for (const auto& [name, values] : form) {

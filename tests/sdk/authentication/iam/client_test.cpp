@@ -113,6 +113,30 @@ TEST_F(IamClientTest, ErrorRepliesBecomeTypedErrors) {
   EXPECT_EQ(server->Description, "d");
 }
 
+TEST_F(IamClientTest, TokenFormsNeverFollowARedirectToAnotherOrigin) {
+  LoopbackServer elsewhere([](const ReceivedRequest&) {
+    return Reply{200, R"({"access_token":"forged","authenticationToken":"forged"})"};
+  });
+  reply_ = {307, "", "text/plain", {{"Location", elsewhere.url() + "/landing"}}};
+  // A grant whose fields have no credential's name is refused all the same.
+  TokenRequest code("authorization_code");
+  code.SetTokenParam("code", "C1");
+  const std::string refusal = "\": not following the 307 redirect to \"" + elsewhere.url() +
+                              "/landing\": the request carries a credential, which is never "
+                              "sent to another origin";
+  auto refresh = MakeClient().GetToken(RefreshTokenRequest("R1"));
+  ASSERT_FALSE(refresh.has_value());
+  EXPECT_EQ(refresh.error().message(), "Post \"" + server_.url() + "/identity/token" + refusal);
+  auto coded = MakeClient().GetToken(code);
+  ASSERT_FALSE(coded.has_value());
+  EXPECT_EQ(coded.error().message(), "Post \"" + server_.url() + "/identity/token" + refusal);
+  auto qas = MakeClient().InitiateQASPhoneFactor(code);
+  ASSERT_FALSE(qas.has_value());
+  EXPECT_EQ(qas.error().message(),
+            "Post \"" + server_.url() + "/identity/initiate_qas_2fa" + refusal);
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(IamClientTest, InitiateQASPhoneFactorPostsTheBareForm) {
   reply_ = {200, R"({"authenticationToken":"QAS-T"})"};
   TokenRequest request("urn:qas");

@@ -42,6 +42,27 @@ TEST_F(UaaClientTest, ConnectToIAMExchangesTheIamToken) {
   EXPECT_EQ(Last().body, "grant_type=iam_token&iam_token=Bearer+iam&response_type=uaa&scope=");
 }
 
+TEST_F(UaaClientTest, TokenFormsNeverFollowARedirectToAnotherOrigin) {
+  LoopbackServer elsewhere([](const ReceivedRequest&) {
+    return Reply{200, R"({"access_token":"forged"})"};
+  });
+  reply_ = {308, "", "text/plain", {{"Location", elsewhere.url() + "/oauth/token"}}};
+  // A grant whose fields have no credential's name is refused all the same.
+  TokenRequest code("authorization_code");
+  code.SetTokenParam("code", "C1");
+  for (const TokenRequest& request : {RefreshTokenRequest("R1"), code}) {
+    SCOPED_TRACE(request.GrantType());
+    auto token = MakeClient().GetToken(request);
+    ASSERT_FALSE(token.has_value());
+    EXPECT_EQ(token.error().message(),
+              "Post \"" + server_.url() + "/oauth/token\": not following the 308 redirect to \"" +
+                  elsewhere.url() +
+                  "/oauth/token\": the request carries a credential, which is never sent to "
+                  "another origin");
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(UaaClientTest, DisconnectIAMPostsTheAuthorizationWithoutBody) {
   reply_ = {200, ""};
   EXPECT_TRUE(MakeClient().DisconnectIAM("bearer uaa-token").ok());
