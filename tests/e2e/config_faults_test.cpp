@@ -37,6 +37,18 @@ const std::set<std::string> kUpdateCheckKeys = {
     "latest-prod-version",  "latest-prod-version-checked",  "latest-prod-version-informed",
     "latest-stage-version", "latest-stage-version-checked", "latest-stage-version-informed"};
 
+// What a run may create in a configuration home: the stores, their directories, and the lock
+// files that saves take beside the stores.
+constexpr const char* kStoreEntries[] = {"/config.json",
+                                         "/config.json.lock",
+                                         "/.cf",
+                                         "/.cf/config.json",
+                                         "/.cf/config.json.lock",
+                                         "/plugins",
+                                         "/plugins/zendel",
+                                         "/plugins/zendel/config.json",
+                                         "/plugins/zendel/config.json.lock"};
+
 // One entry of a tree snapshot: its kind and, for files and links, what they hold.
 struct Entry {
   std::string kind;
@@ -136,10 +148,8 @@ class ConfigFaultsTest : public E2ETest {
                      std::map<std::string, std::optional<std::string>> env,
                      const std::string& cfg = "cfg", std::set<std::string> created = {}) {
     SCOPED_TRACE(label);
-    for (const auto& store : {"", "/config.json", "/.cf", "/.cf/config.json", "/plugins",
-                              "/plugins/zendel", "/plugins/zendel/config.json"}) {
-      created.insert(cfg + store);
-    }
+    created.insert(cfg);
+    for (const char* store : kStoreEntries) created.insert(cfg + store);
     const std::string plugin_file = cfg + "/plugins/zendel/config.json";
     const auto before = SnapshotTree(home_.path());
     env.try_emplace("SKYCTL_CONFIG_HOME", Cfg());
@@ -286,8 +296,7 @@ TEST_F(ConfigFaultsTest, EachStoreReplacedByTheWrongThing) {
       std::set<std::string> created = {
           fs::path(path + ".gone").lexically_relative(home_.path()).string()};
       if (store.is_dir) {
-        for (const auto& rest : {"/config.json", "/.cf", "/.cf/config.json", "/plugins",
-                                 "/plugins/zendel", "/plugins/zendel/config.json"}) {
+        for (const char* rest : kStoreEntries) {
           created.insert(fs::path(path + ".gone").lexically_relative(home_.path()).string() + rest);
         }
       }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "support/test_util.h"
@@ -40,6 +41,13 @@ unsigned Mode(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return 0;
   return st.st_mode & 0777;
+}
+
+// The names in `dir`, sorted.
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) out.insert(entry.path().filename());
+  return out;
 }
 
 TEST(DiskPersistorTest, MissingFileIsCreatedOwnerOnlyWithItsDirectories) {
@@ -86,7 +94,7 @@ TEST(DiskPersistorTest, SaveReplacesTheFileWithoutLeavingTemporaries) {
   ASSERT_TRUE(DiskPersistor(path).Save(TextData("new")).ok());
   EXPECT_EQ(testutil::ReadFile(path), "new");
   EXPECT_EQ(Mode(path), 0600u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"config.json", "config.json.lock"}));
 }
 
 TEST(DiskPersistorTest, SaveThroughASymbolicLinkKeepsTheLink) {
@@ -111,7 +119,7 @@ TEST(DiskPersistorTest, FailedSaveLeavesTheOldFile) {
   base::Error err = DiskPersistor(dir.Join("dir.json")).Save(TextData("new"));
   EXPECT_FALSE(err.ok());
   EXPECT_EQ(testutil::ReadFile(path), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"config.json", "dir.json", "dir.json.lock"}));
 }
 
 // Every entry under `root` (recursively): regular files with their bytes, links with their
