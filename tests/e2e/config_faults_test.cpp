@@ -18,6 +18,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "e2e/e2e_util.h"
 #include "support/loopback_server.h"
@@ -378,6 +380,50 @@ TEST_F(ConfigFaultsTest, UnusableRefreshReplyKeepsTheLogin) {
     EXPECT_EQ(testutil::ReadFile(ConfigPath()), host);
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/identity/token"), paths.end());
   }
+}
+
+// A token refresh waits on a slow IAM while the host saves a change of its own (another region
+// and resource group): the command stores the new tokens and the host's change stays, and so
+// does a number that no double holds.
+TEST_F(ConfigFaultsTest, RefreshKeepsWhatTheHostSavedWhileItWaited) {
+  const std::string expired_jwt =
+      "eyJhbGciOiJub25lIn0.eyJleHAiOjEwMDAwMDAwMDAsImlhdCI6OTAwMDAwMDAwfQ.";
+  const std::string fresh_jwt = "eyJhbGciOiJub25lIn0.eyJleHAiOjQxMDI0NDQ4MDB9.";
+  testutil::WriteFile(ConfigPath(), R"({"SDKVersion":"0.3.0","IAMToken":"Bearer )" + expired_jwt +
+                                        R"(","IAMRefreshToken":"r-old","Region":"us-south",)"
+                                        R"("Account":{"GUID":"acc"},)"
+                                        R"("ResourceGroup":{"GUID":"rg","Name":"default"},)"
+                                        R"("Future":12345678901234567890123})");
+  auto host_saves = [&] {
+    std::string file = testutil::ReadFile(ConfigPath());
+    for (auto [from, to] : {std::pair{R"("Region":"us-south")", R"("Region":"eu-de")"},
+                            std::pair{R"("GUID":"rg","Name":"default")",
+                                      R"("GUID":"rg-2","Name":"second")"}}) {
+      file.replace(file.find(from), std::string(from).size(), to);
+    }
+    testutil::WriteFile(ConfigPath(), file);
+  };
+  testutil::LoopbackServer services([&](const testutil::ReceivedRequest& q) {
+    if (q.target.rfind("/identity/token", 0) == 0) {
+      host_saves();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return testutil::Reply{200, R"({"access_token":")" + fresh_jwt +
+                                      R"(","refresh_token":"r-new","token_type":"Bearer",)"
+                                      R"("expiration":4102444800})"};
+    }
+    return testutil::Reply{200, R"({"resources":[]})"};
+  });
+  auto r = Zendel({"list"}, "catalog",
+                  {{"KINTRA_ENDPOINT", services.url()}, {"IAM_ENDPOINT", services.url()}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string stored = testutil::ReadFile(ConfigPath());
+  const auto file = nlohmann::json::parse(stored);
+  EXPECT_EQ(file["IAMToken"], "Bearer " + fresh_jwt) << stored;
+  EXPECT_EQ(file["IAMRefreshToken"], "r-new");
+  EXPECT_EQ(file["Region"], "eu-de") << stored;
+  EXPECT_EQ(file["ResourceGroup"]["GUID"], "rg-2");
+  EXPECT_EQ(file["ResourceGroup"]["Name"], "second");
+  EXPECT_NE(stored.find(R"("Future": 12345678901234567890123)"), std::string::npos) << stored;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace sdk::configuration {
 namespace {
@@ -100,12 +102,8 @@ bool IsTempRandomPart(std::string_view s) {
   return true;
 }
 
-}  // namespace
-
-std::string TempFileTemplate(const std::string& dir, const std::string& name) {
-  return dir + "/." + name + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
-}
-
+// The process that the part of a temporary file's name after ".<name>.tmp-" names: 0 for the
+// older form "XXXXXX", which names none; nullopt when it is not a name this kit makes.
 std::optional<pid_t> TempFileWriter(std::string_view suffix) {
   if (IsTempRandomPart(suffix)) return 0;
   const std::size_t dash = suffix.find('-');
@@ -115,6 +113,12 @@ std::optional<pid_t> TempFileWriter(std::string_view suffix) {
   auto [end, ec] = std::from_chars(suffix.data(), suffix.data() + dash, pid);
   if (ec != std::errc() || end != suffix.data() + dash || pid <= 0) return std::nullopt;
   return pid;
+}
+
+}  // namespace
+
+std::string TempFileTemplate(const std::string& dir, const std::string& name) {
+  return dir + "/." + name + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
 }
 
 void RemoveStaleTempFiles(const std::string& dir, const std::string& name,

@@ -3,13 +3,9 @@
 // handler removes it when SIGINT or SIGTERM ends that process during the save, and later saves
 // sweep away the ones that a process could not remove (SIGKILL, a crash, a power cut).
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace sdk::configuration {
 
@@ -19,10 +15,6 @@ inline constexpr std::chrono::seconds kStaleTempAge = std::chrono::minutes(5);
 /// The mkstemp template of a temporary file for saving the file `name` in `dir`:
 /// "<dir>/.<name>.tmp-<pid>-XXXXXX".
 std::string TempFileTemplate(const std::string& dir, const std::string& name);
-
-/// The process that the part of a temporary file's name after ".<name>.tmp-" names: 0 for the
-/// older form "XXXXXX" that names none; nullopt when it is not a name this kit makes.
-std::optional<pid_t> TempFileWriter(std::string_view suffix);
 
 /// Removes from `dir` the temporary files that saves of the file `name` left behind: those whose
 /// writing process no longer runs, and any older than `max_age` (also those of the older form,
