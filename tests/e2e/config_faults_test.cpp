@@ -41,15 +41,10 @@ const std::set<std::string> kUpdateCheckKeys = {
 
 // What a run may create in a configuration home: the stores, their directories, and the lock
 // files that saves take beside the stores.
-constexpr const char* kStoreEntries[] = {"/config.json",
-                                         "/config.json.lock",
-                                         "/.cf",
-                                         "/.cf/config.json",
-                                         "/.cf/config.json.lock",
-                                         "/plugins",
-                                         "/plugins/zendel",
-                                         "/plugins/zendel/config.json",
-                                         "/plugins/zendel/config.json.lock"};
+constexpr const char* kStoreEntries[] = {
+    "/config.json",     "/config.json.lock",           "/.cf",
+    "/.cf/config.json", "/.cf/config.json.lock",       "/plugins",
+    "/plugins/zendel",  "/plugins/zendel/config.json", "/plugins/zendel/config.json.lock"};
 
 // One entry of a tree snapshot: its kind and, for files and links, what they hold.
 struct Entry {
@@ -396,9 +391,9 @@ TEST_F(ConfigFaultsTest, RefreshKeepsWhatTheHostSavedWhileItWaited) {
                                         R"("Future":12345678901234567890123})");
   auto host_saves = [&] {
     std::string file = testutil::ReadFile(ConfigPath());
-    for (auto [from, to] : {std::pair{R"("Region":"us-south")", R"("Region":"eu-de")"},
-                            std::pair{R"("GUID":"rg","Name":"default")",
-                                      R"("GUID":"rg-2","Name":"second")"}}) {
+    for (auto [from, to] :
+         {std::pair{R"("Region":"us-south")", R"("Region":"eu-de")"},
+          std::pair{R"("GUID":"rg","Name":"default")", R"("GUID":"rg-2","Name":"second")"}}) {
       file.replace(file.find(from), std::string(from).size(), to);
     }
     testutil::WriteFile(ConfigPath(), file);

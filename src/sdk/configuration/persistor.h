@@ -41,10 +41,8 @@ class Persistor {
   /// and stores `current`. `memory` is the record as this process holds it, change included:
   /// what a store that holds nothing yet is created from. This default, for stores that keep
   /// nothing to read again, saves `memory`.
-  virtual base::Error Update(const DataInterface& memory, DataInterface& current,
-                             base::FunctionRef<void()> apply) {
-    (void)current;
-    (void)apply;
+  virtual base::Error Update(const DataInterface& memory, DataInterface& /*current*/,
+                             base::FunctionRef<void()> /*apply*/) {
     return Save(memory);
   }
 };
@@ -108,7 +106,7 @@ class DiskPersistor : public Persistor {
   /// is created from `data` (unless another process created it meanwhile: then that file is
   /// read); any other failure follows the policy.
   base::Error Load(DataInterface& data) override;
-  /// Writes `data` through WriteFileAtomic.
+  /// Writes `data` through WriteFileAtomic, under the lock.
   base::Error Save(const DataInterface& data) override;
   /// Under the lock: reads the file as it is right now into `current`, lets `apply` change it,
   /// and writes it through WriteFileAtomic. A missing file is created from `memory`; a file that

@@ -106,8 +106,9 @@ void WriteRawValue(const RawValue& v, json::Writer& out) {
 
 // The member `key` of an object's sorted members, or where it would go.
 auto FindRawMember(std::vector<std::pair<std::string, RawValue>>& members, const std::string& key) {
-  return std::lower_bound(members.begin(), members.end(), key,
-                          [](const auto& member, const std::string& k) { return member.first < k; });
+  return std::lower_bound(
+      members.begin(), members.end(), key,
+      [](const auto& member, const std::string& k) { return member.first < k; });
 }
 
 }  // namespace

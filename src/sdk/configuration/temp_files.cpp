@@ -138,8 +138,8 @@ void RemoveStaleTempFiles(const std::string& dir, const std::string& name,
     if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode)) continue;
     const bool old = now - st.st_mtime > max_age.count();
-    const bool writer_gone = *writer > 0 && *writer != self && kill(*writer, 0) != 0 &&
-                             errno == ESRCH;
+    const bool writer_gone =
+        *writer > 0 && *writer != self && kill(*writer, 0) != 0 && errno == ESRCH;
     if (old || writer_gone) unlinkat(dir_fd, entry->d_name, 0);
   }
   closedir(listing);

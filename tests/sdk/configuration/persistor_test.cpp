@@ -160,7 +160,8 @@ TEST(DiskPersistorTest, SavesWaitForTheLockBesideTheFileAndHoldItWhileWriting) {
   {
     auto other = FileLock::Acquire(lock_path);
     ASSERT_TRUE(other.has_value() && other->held());
-    save = std::async(std::launch::async, [&] { return DiskPersistor(path).Save(TextData("new")); });
+    save =
+        std::async(std::launch::async, [&] { return DiskPersistor(path).Save(TextData("new")); });
     EXPECT_EQ(save.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
         << "the save did not wait for the lock";
     EXPECT_EQ(testutil::ReadFile(path), "old");

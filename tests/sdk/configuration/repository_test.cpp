@@ -209,7 +209,7 @@ TEST_F(RepositoryTest, PluginReposAppendAndRemoveIgnoringCase) {
 TEST_F(RepositoryTest, ASaveChangesOnlyTheMembersItsProcessSet) {
   testutil::WriteFile(nb_path_, R"({"SDKVersion":"0.3.0","IAMToken":"Bearer old",)"
                                 R"("Region":"us-south","Locale":"en","Future":1})");
-  auto host = Make();     // the host, say
+  auto host = Make();    // the host, say
   auto plugin = Make();  // a plug-in that started before the host's change
   EXPECT_EQ(host->Locale(), "en");
   EXPECT_EQ(plugin->Locale(), "en");

@@ -8,7 +8,6 @@
 #include <future>
 
 #include "sdk/configuration/file_lock.h"
-
 #include "support/test_util.h"
 
 namespace sdk::plugin {
