@@ -229,6 +229,11 @@ void Writer::Double(double d) {
   out_ += FormatDouble(d);
 }
 
+void Writer::Number(std::string_view text) {
+  BeforeValue();
+  out_ += text;
+}
+
 void Writer::Any(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::null:

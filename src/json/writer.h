@@ -48,6 +48,9 @@ class Writer {
   void Int(int64_t i);
   void Uint(uint64_t u);
   void Double(double d);
+  /// A number given as its JSON text (as Reader::NumberText gives it), written as it is, so
+  /// that its digits survive a rewrite exactly.
+  void Number(std::string_view text);
   /// A free-form value; object members in ascending key order, numbers as doubles.
   void Any(const nlohmann::json& v);
 

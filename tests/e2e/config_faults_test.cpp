@@ -18,6 +18,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "e2e/e2e_util.h"
 #include "support/loopback_server.h"
@@ -36,6 +38,13 @@ constexpr char kFaultPluginConfig[] = R"({"api-kt-endpoint":"","own-setting":"ke
 const std::set<std::string> kUpdateCheckKeys = {
     "latest-prod-version",  "latest-prod-version-checked",  "latest-prod-version-informed",
     "latest-stage-version", "latest-stage-version-checked", "latest-stage-version-informed"};
+
+// What a run may create in a configuration home: the stores, their directories, and the lock
+// files that saves take beside the stores.
+constexpr const char* kStoreEntries[] = {
+    "/config.json",     "/config.json.lock",           "/.cf",
+    "/.cf/config.json", "/.cf/config.json.lock",       "/plugins",
+    "/plugins/zendel",  "/plugins/zendel/config.json", "/plugins/zendel/config.json.lock"};
 
 // One entry of a tree snapshot: its kind and, for files and links, what they hold.
 struct Entry {
@@ -136,10 +145,8 @@ class ConfigFaultsTest : public E2ETest {
                      std::map<std::string, std::optional<std::string>> env,
                      const std::string& cfg = "cfg", std::set<std::string> created = {}) {
     SCOPED_TRACE(label);
-    for (const auto& store : {"", "/config.json", "/.cf", "/.cf/config.json", "/plugins",
-                              "/plugins/zendel", "/plugins/zendel/config.json"}) {
-      created.insert(cfg + store);
-    }
+    created.insert(cfg);
+    for (const char* store : kStoreEntries) created.insert(cfg + store);
     const std::string plugin_file = cfg + "/plugins/zendel/config.json";
     const auto before = SnapshotTree(home_.path());
     env.try_emplace("SKYCTL_CONFIG_HOME", Cfg());
@@ -286,8 +293,7 @@ TEST_F(ConfigFaultsTest, EachStoreReplacedByTheWrongThing) {
       std::set<std::string> created = {
           fs::path(path + ".gone").lexically_relative(home_.path()).string()};
       if (store.is_dir) {
-        for (const auto& rest : {"/config.json", "/.cf", "/.cf/config.json", "/plugins",
-                                 "/plugins/zendel", "/plugins/zendel/config.json"}) {
+        for (const char* rest : kStoreEntries) {
           created.insert(fs::path(path + ".gone").lexically_relative(home_.path()).string() + rest);
         }
       }
@@ -369,6 +375,50 @@ TEST_F(ConfigFaultsTest, UnusableRefreshReplyKeepsTheLogin) {
     EXPECT_EQ(testutil::ReadFile(ConfigPath()), host);
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/identity/token"), paths.end());
   }
+}
+
+// A token refresh waits on a slow IAM while the host saves a change of its own (another region
+// and resource group): the command stores the new tokens and the host's change stays, and so
+// does a number that no double holds.
+TEST_F(ConfigFaultsTest, RefreshKeepsWhatTheHostSavedWhileItWaited) {
+  const std::string expired_jwt =
+      "eyJhbGciOiJub25lIn0.eyJleHAiOjEwMDAwMDAwMDAsImlhdCI6OTAwMDAwMDAwfQ.";
+  const std::string fresh_jwt = "eyJhbGciOiJub25lIn0.eyJleHAiOjQxMDI0NDQ4MDB9.";
+  testutil::WriteFile(ConfigPath(), R"({"SDKVersion":"0.3.0","IAMToken":"Bearer )" + expired_jwt +
+                                        R"(","IAMRefreshToken":"r-old","Region":"us-south",)"
+                                        R"("Account":{"GUID":"acc"},)"
+                                        R"("ResourceGroup":{"GUID":"rg","Name":"default"},)"
+                                        R"("Future":12345678901234567890123})");
+  auto host_saves = [&] {
+    std::string file = testutil::ReadFile(ConfigPath());
+    for (auto [from, to] :
+         {std::pair{R"("Region":"us-south")", R"("Region":"eu-de")"},
+          std::pair{R"("GUID":"rg","Name":"default")", R"("GUID":"rg-2","Name":"second")"}}) {
+      file.replace(file.find(from), std::string(from).size(), to);
+    }
+    testutil::WriteFile(ConfigPath(), file);
+  };
+  testutil::LoopbackServer services([&](const testutil::ReceivedRequest& q) {
+    if (q.target.rfind("/identity/token", 0) == 0) {
+      host_saves();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return testutil::Reply{200, R"({"access_token":")" + fresh_jwt +
+                                      R"(","refresh_token":"r-new","token_type":"Bearer",)"
+                                      R"("expiration":4102444800})"};
+    }
+    return testutil::Reply{200, R"({"resources":[]})"};
+  });
+  auto r = Zendel({"list"}, "catalog",
+                  {{"KINTRA_ENDPOINT", services.url()}, {"IAM_ENDPOINT", services.url()}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string stored = testutil::ReadFile(ConfigPath());
+  const auto file = nlohmann::json::parse(stored);
+  EXPECT_EQ(file["IAMToken"], "Bearer " + fresh_jwt) << stored;
+  EXPECT_EQ(file["IAMRefreshToken"], "r-new");
+  EXPECT_EQ(file["Region"], "eu-de") << stored;
+  EXPECT_EQ(file["ResourceGroup"]["GUID"], "rg-2");
+  EXPECT_EQ(file["ResourceGroup"]["Name"], "second");
+  EXPECT_NE(stored.find(R"("Future": 12345678901234567890123)"), std::string::npos) << stored;
 }
 
 }  // namespace

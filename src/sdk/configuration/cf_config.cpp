@@ -11,7 +11,7 @@ std::string cfConfigWrapper::Text(std::string CFData::*field) const {
 }
 
 void cfConfigWrapper::SetText(std::string CFData::*field, const std::string& value) {
-  cf_.Write([&](CFData& d) { d.*field = value; });
+  cf_.Write([field, value](CFData& d) { d.*field = value; });
 }
 
 std::string cfConfigWrapper::APIEndpoint() const { return Text(&CFData::Target); }
@@ -86,7 +86,7 @@ void cfConfigWrapper::SetMinRecommendedCFCLIVersion(const std::string& v) {
 }
 
 void cfConfigWrapper::SetOrganization(const OrganizationFields& org) {
-  cf_.Write([&](CFData& d) { d.OrganizationFields = org; });
+  cf_.Write([org](CFData& d) { d.OrganizationFields = org; });
 }
 
 void cfConfigWrapper::SetRoutingAPIEndpoint(const std::string& v) {
@@ -97,7 +97,7 @@ void cfConfigWrapper::SetSSHOAuthClient(const std::string& v) {
 }
 
 void cfConfigWrapper::SetSpace(const SpaceFields& space) {
-  cf_.Write([&](CFData& d) { d.SpaceFields = space; });
+  cf_.Write([space](CFData& d) { d.SpaceFields = space; });
 }
 
 void cfConfigWrapper::SetUAAEndpoint(const std::string& v) { SetText(&CFData::UaaEndpoint, v); }

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "sdk/configuration/file_lock.h"
+#include "sdk/configuration/temp_files.h"
+
 namespace sdk::configuration {
 namespace {
 
@@ -186,8 +189,11 @@ base::Error WriteFileAtomic(const std::string& path, std::string_view content, c
   auto target = SaveTarget(path);
   if (!target) return target.error();
   const fs::path dir = DirOf(path);
-  std::string temp = (dir / ("." + fs::path(*target).filename().string() + ".tmp-XXXXXX")).string();
-  int fd = ops.create_temp(temp.data());  // created with mode 0600
+  const std::string name = fs::path(*target).filename().string();
+  RemoveStaleTempFiles(dir.string(), name);
+  std::string temp = TempFileTemplate(dir.string(), name);
+  TempFileGuard guard;
+  int fd = guard.Create(temp, ops.create_temp);  // created with mode 0600
   if (fd < 0) {
     int code = errno;
     return Fail("create", temp, code);
@@ -205,6 +211,7 @@ base::Error WriteFileAtomic(const std::string& path, std::string_view content, c
     unlink(temp.c_str());
     return err;
   }
+  guard.Release();
   // Make the rename itself durable; a failure here leaves a complete file either way.
   int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
@@ -219,31 +226,65 @@ bool DiskPersistor::Exists() const {
   return stat(path_.c_str(), &st) == 0;
 }
 
-base::Error DiskPersistor::Load(DataInterface& data) {
+base::Result<DiskPersistor::Read> DiskPersistor::ReadInto(DataInterface& data) const {
   const bool recreate = policy_ == BadFilePolicy::kRecreate;
-  if (auto err = MakeDirs(fs::path(path_).parent_path().string()); !err.ok()) {
-    if (!recreate || IsPermissionError(err)) return err;
-    return Save(data);
-  }
   auto bytes = ReadRegularFile(path_);
   if (!bytes) {
     const auto* file = bytes.error().As<FileError>();
     bool missing = file != nullptr && file->code() == ENOENT;
-    if (missing || (recreate && !IsPermissionError(bytes.error()))) return Save(data);
-    return bytes.error();
+    if (missing || (recreate && !IsPermissionError(bytes.error()))) return Read::kReplace;
+    return base::Fail(bytes.error());
   }
   if (auto err = data.Unmarshal(*bytes); !err.ok()) {
-    if (recreate) return Save(data);
-    return base::Error::New("cannot decode " + path_ + ": " + err.message());
+    if (recreate) return Read::kReplace;
+    return base::Fail("cannot decode " + path_ + ": " + err.message());
   }
-  return {};
+  return Read::kDecoded;
+}
+
+base::Result<FileLock> DiskPersistor::Lock() const {
+  if (auto err = MakeDirs(fs::path(path_).parent_path().string()); !err.ok()) {
+    return base::Fail(err);
+  }
+  return FileLock::Acquire(LockPathFor(path_));
+}
+
+base::Error DiskPersistor::Write(const DataInterface& data) const {
+  auto bytes = data.Marshal();
+  if (!bytes) return bytes.error();
+  return WriteFileAtomic(path_, *bytes);
+}
+
+base::Error DiskPersistor::Load(DataInterface& data) {
+  if (auto err = MakeDirs(fs::path(path_).parent_path().string()); !err.ok()) return err;
+  auto read = ReadInto(data);
+  if (!read) return read.error();
+  if (*read == Read::kDecoded) return {};
+  // Create the file, unless another process did so meanwhile.
+  auto lock = Lock();
+  if (!lock) return lock.error();
+  read = ReadInto(data);
+  if (!read) return read.error();
+  return *read == Read::kDecoded ? base::Error() : Write(data);
 }
 
 base::Error DiskPersistor::Save(const DataInterface& data) {
   auto bytes = data.Marshal();
   if (!bytes) return bytes.error();
-  if (auto err = MakeDirs(fs::path(path_).parent_path().string()); !err.ok()) return err;
+  auto lock = Lock();
+  if (!lock) return lock.error();
   return WriteFileAtomic(path_, *bytes);
+}
+
+base::Error DiskPersistor::Update(const DataInterface& memory, DataInterface& current,
+                                  base::FunctionRef<void()> apply) {
+  auto lock = Lock();
+  if (!lock) return lock.error();
+  auto read = ReadInto(current);
+  if (!read) return read.error();
+  if (*read == Read::kReplace) return Write(memory);
+  apply();
+  return Write(current);
 }
 
 }  // namespace sdk::configuration

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/function_ref.h"
+#include "sdk/configuration/file_lock.h"
 
 namespace sdk::configuration {
 
@@ -34,6 +36,15 @@ class Persistor {
   virtual base::Error Load(DataInterface& data) = 0;
   /// Replaces the store with `data`.
   virtual base::Error Save(const DataInterface& data) = 0;
+  /// Saves a change without undoing what other processes stored meanwhile: reads the store as
+  /// it is now into `current`, calls `apply` (which puts this process's change into `current`)
+  /// and stores `current`. `memory` is the record as this process holds it, change included:
+  /// what a store that holds nothing yet is created from. This default, for stores that keep
+  /// nothing to read again, saves `memory`.
+  virtual base::Error Update(const DataInterface& memory, DataInterface& /*current*/,
+                             base::FunctionRef<void()> /*apply*/) {
+    return Save(memory);
+  }
 };
 
 /// A failed file-system call: the operation, the path and the system's error number.
@@ -81,7 +92,9 @@ enum class BadFilePolicy {
   kRecreate,
 };
 
-/// A Persistor over one file on disk. The file is created 0600, its directories 0700.
+/// A Persistor over one file on disk. The file is created 0600, its directories 0700. Every
+/// write happens under an exclusive lock on the lock file beside it (FileLock, "<path>.lock"),
+/// so that two processes' saves of one file never interleave.
 class DiskPersistor : public Persistor {
  public:
   /// A persistor for the file at `path`.
@@ -90,15 +103,31 @@ class DiskPersistor : public Persistor {
 
   bool Exists() const override;
   /// Creates the file's directory, then reads and decodes the file into `data`. A missing file
-  /// is created from `data`; any other failure follows the policy.
+  /// is created from `data` (unless another process created it meanwhile: then that file is
+  /// read); any other failure follows the policy.
   base::Error Load(DataInterface& data) override;
-  /// Writes `data` through WriteFileAtomic.
+  /// Writes `data` through WriteFileAtomic, under the lock.
   base::Error Save(const DataInterface& data) override;
+  /// Under the lock: reads the file as it is right now into `current`, lets `apply` change it,
+  /// and writes it through WriteFileAtomic. A missing file is created from `memory`; a file that
+  /// cannot be read or decoded follows the policy (kReport: an error, the file stays as it is;
+  /// kRecreate: replaced by `memory`).
+  base::Error Update(const DataInterface& memory, DataInterface& current,
+                     base::FunctionRef<void()> apply) override;
 
   /// The file's path.
   const std::string& path() const { return path_; }
 
  private:
+  // What reading the file gave: a decoded record, or a file to write anew (missing, or unusable
+  // under kRecreate).
+  enum class Read { kDecoded, kReplace };
+  base::Result<Read> ReadInto(DataInterface& data) const;
+  // Creates the file's directory and takes the lock beside the file.
+  base::Result<FileLock> Lock() const;
+  // Encodes `data` and replaces the file with it; the caller holds the lock.
+  base::Error Write(const DataInterface& data) const;
+
   std::string path_;
   BadFilePolicy policy_;
 };
@@ -133,7 +162,10 @@ base::Result<std::string> ReadRegularFile(const std::string& path,
 /// Replaces the file at `path` with `content` so that readers see the old or the new content,
 /// never a part: a temporary file in the directory of `path`, flushed to disk, renamed over the
 /// target. The file gets mode 0600. On failure the old file is untouched, the temporary file is
-/// removed, and the FileError names the failed operation.
+/// removed, and the FileError names the failed operation. The temporary file carries the
+/// process id in its name; SIGINT or SIGTERM during the save removes it (TempFileGuard), and
+/// the temporary files that dead processes left beside the target are removed first
+/// (RemoveStaleTempFiles).
 ///
 /// Only regular files are written. A symbolic link is followed (and stays in place) only when it
 /// ends at a regular file, or at nothing yet, in the link's own directory; a link elsewhere (into

@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
+#include "json/reader.h"
 #include "sdk/configuration/persistor.h"
 
 namespace sdk::configuration {
@@ -31,6 +34,38 @@ class RawData : public DataInterface {
 
  private:
   const nlohmann::json& raw_;
+};
+
+/// A JSON value as read, its numbers kept as their literal text.
+struct RawValue {
+  json::Reader::Type type = json::Reader::Type::kNull;
+  /// A string's text, a number's literal, "true" or "false".
+  std::string text;
+  /// An object's members sorted by key, each key once; or an array's elements (empty keys).
+  std::vector<std::pair<std::string, RawValue>> children;
+};
+
+/// A configuration file's members as the file holds them right now, for a save that changes
+/// only some of them: the others come out as they went in, numbers digit for digit (no trip
+/// through a double). Written the way MarshalRaw writes a map.
+class RawMembers : public DataInterface {
+ public:
+  /// An object without members.
+  RawMembers() { object_.type = json::Reader::Type::kObject; }
+  /// Replaces the members with those of the JSON object `bytes` (a later duplicate key wins);
+  /// an error when `bytes` is not one JSON object.
+  base::Error Unmarshal(std::string_view bytes) override;
+  /// Keys sorted at every level, two-space indent, <, > and & escaped, no final newline.
+  base::Result<std::string> Marshal() const override;
+  /// Sets member `key` to `value`, written as MarshalRaw writes it.
+  void Set(const std::string& key, const nlohmann::json& value);
+  /// Removes member `key`, when there is one.
+  void Erase(const std::string& key);
+  /// Removes every member.
+  void Clear() { object_.children.clear(); }
+
+ private:
+  RawValue object_;
 };
 
 }  // namespace sdk::configuration

@@ -24,7 +24,7 @@ T repository::Get(T NBData::*field) const {
 
 template <class T>
 void repository::Set(T NBData::*field, T value) {
-  nb_->Write([&](NBData& d) { d.*field = std::move(value); });
+  nb_->Write([field, value = std::move(value)](NBData& d) { d.*field = value; });
 }
 
 std::string repository::APIEndpoint() const { return Get(&NBData::APIEndpoint); }
@@ -116,7 +116,7 @@ void repository::SetCloudType(const std::string& v) { Set(&NBData::CloudType, v)
 
 void repository::SetColorEnabled(const std::string& v) {
   Set(&NBData::ColorEnabled, v);
-  cf_->Write([&](CFConfigData& d) { d.ColorEnabled = v; });
+  cf_->Write([v](CFConfigData& d) { d.ColorEnabled = v; });
 }
 
 void repository::SetConsoleEndpoint(const std::string& v) { Set(&NBData::ConsoleEndpoint, v); }
@@ -133,18 +133,18 @@ void repository::SetIAMToken(const std::string& token) {
 
 void repository::SetLocale(const std::string& v) {
   Set(&NBData::Locale, v);
-  cf_->Write([&](CFConfigData& d) { d.Locale = v; });
+  cf_->Write([v](CFConfigData& d) { d.Locale = v; });
 }
 
 void repository::SetPluginRepo(const configuration::PluginRepo& repo) {
-  nb_->Write([&](NBData& d) {
+  nb_->Write([repo](NBData& d) {
     d.PluginRepos.push_back(repo);
     d.PluginRepos.SetPresent();
   });
 }
 
 void repository::SetRegion(const Region& region) {
-  nb_->Write([&](NBData& d) {
+  nb_->Write([region](NBData& d) {
     d.Region = region.Name;
     d.RegionID = region.MCCPID;
   });
@@ -154,12 +154,12 @@ void repository::SetResourceGroup(const ResourceGroup& v) { Set(&NBData::Resourc
 
 void repository::SetSSLDisabled(bool v) {
   Set(&NBData::SSLDisabled, v);
-  cf_->Write([&](CFConfigData& d) { d.SSLDisabled = v; });
+  cf_->Write([v](CFConfigData& d) { d.SSLDisabled = v; });
 }
 
 void repository::SetTrace(const std::string& v) {
   Set(&NBData::Trace, v);
-  cf_->Write([&](CFConfigData& d) { d.Trace = v; });
+  cf_->Write([v](CFConfigData& d) { d.Trace = v; });
 }
 
 void repository::SetUpdateCheckInterval(std::chrono::nanoseconds v) {
@@ -191,7 +191,7 @@ void repository::UnsetAPI() {
 
 void repository::UnsetPluginRepo(const std::string& name) {
   const std::string wanted = base::AsciiLower(name);
-  nb_->Write([&](NBData& d) {
+  nb_->Write([wanted](NBData& d) {
     auto it = std::find_if(
         d.PluginRepos.begin(), d.PluginRepos.end(),
         [&](const configuration::PluginRepo& r) { return base::AsciiLower(r.Name) == wanted; });

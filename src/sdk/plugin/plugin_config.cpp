@@ -190,9 +190,21 @@ void pluginConfig::LoadOnce() const {
 }
 
 base::Error pluginConfig::SaveLocked() {
-  if (auto err = persistor_.Save(MapData(data_)); !err.ok()) {
+  // The file as it is now, with this process's unsaved changes on top.
+  configuration::RawMembers current;
+  auto err = persistor_.Update(MapData(data_), current, [&] {
+    for (const auto& [key, value] : unsaved_) {
+      if (value) {
+        current.Set(key, *value);
+      } else {
+        current.Erase(key);
+      }
+    }
+  });
+  if (!err.ok()) {
     return base::Error::New(i18n::T("Unable to save plugin config: ") + err.message());
   }
+  unsaved_.clear();
   return {};
 }
 
@@ -200,6 +212,7 @@ base::Error pluginConfig::Erase(const std::string& key) {
   std::unique_lock lock(mu_);
   LoadOnce();
   data_.erase(key);
+  unsaved_[key] = std::nullopt;
   return SaveLocked();
 }
 
@@ -295,6 +308,7 @@ base::Error pluginConfig::Set(const std::string& key, const Json& value) {
   std::unique_lock lock(mu_);
   LoadOnce();
   data_[key] = value;
+  unsaved_[key] = value;
   return SaveLocked();
 }
 

@@ -93,6 +93,8 @@ class PluginConfig {
 
 /// The store kept in the file at `path`, loaded on first use. A file that cannot be read or
 /// decoded is replaced by the data in memory; a permission error on loading is a fatal stop.
+/// A save reads the file again and changes in it only the keys this process set or erased, so
+/// keys that another process wrote meanwhile stay, and the other values keep their exact text.
 class pluginConfig : public PluginConfig {
  public:
   /// An empty, not yet loaded store for the file at `path`.
@@ -127,6 +129,8 @@ class pluginConfig : public PluginConfig {
   mutable base::Once once_;
   mutable std::shared_mutex mu_;
   mutable nlohmann::json data_ = nlohmann::json::object();
+  // The keys set (a value) or erased (nullopt) since the last successful save.
+  std::map<std::string, std::optional<nlohmann::json>> unsaved_;
   mutable configuration::DiskPersistor persistor_;
 };
 

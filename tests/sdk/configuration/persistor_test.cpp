@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
+#include <set>
 #include <thread>
 
+#include "sdk/configuration/file_lock.h"
 #include "support/test_util.h"
 
 namespace sdk::configuration {
@@ -40,6 +43,13 @@ unsigned Mode(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return 0;
   return st.st_mode & 0777;
+}
+
+// The names in `dir`, sorted.
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) out.insert(entry.path().filename());
+  return out;
 }
 
 TEST(DiskPersistorTest, MissingFileIsCreatedOwnerOnlyWithItsDirectories) {
@@ -86,7 +96,7 @@ TEST(DiskPersistorTest, SaveReplacesTheFileWithoutLeavingTemporaries) {
   ASSERT_TRUE(DiskPersistor(path).Save(TextData("new")).ok());
   EXPECT_EQ(testutil::ReadFile(path), "new");
   EXPECT_EQ(Mode(path), 0600u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"config.json", "config.json.lock"}));
 }
 
 TEST(DiskPersistorTest, SaveThroughASymbolicLinkKeepsTheLink) {
@@ -111,7 +121,70 @@ TEST(DiskPersistorTest, FailedSaveLeavesTheOldFile) {
   base::Error err = DiskPersistor(dir.Join("dir.json")).Save(TextData("new"));
   EXPECT_FALSE(err.ok());
   EXPECT_EQ(testutil::ReadFile(path), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"config.json", "dir.json", "dir.json.lock"}));
+}
+
+TEST(DiskPersistorTest, UpdateAppliesTheChangeToTheFileAsItIsNow) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> file;
+    BadFilePolicy policy;
+    bool ok;
+    std::string want;  // the file afterwards
+  } cases[] = {
+      {"a file", "disk", BadFilePolicy::kReport, true, "disk+change"},
+      {"no file", std::nullopt, BadFilePolicy::kReport, true, "memory"},
+      {"an undecodable file, reported", "bad", BadFilePolicy::kReport, false, "bad"},
+      {"an undecodable file, recreated", "bad", BadFilePolicy::kRecreate, true, "memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testutil::TempDir dir;
+    const std::string path = dir.Join("a/config.json");
+    if (c.file) testutil::WriteFile(path, *c.file);
+    TextData memory("memory");
+    TextData current;
+    base::Error err =
+        DiskPersistor(path, c.policy).Update(memory, current, [&] { current.text += "+change"; });
+    EXPECT_EQ(err.ok(), c.ok) << err.message();
+    EXPECT_EQ(testutil::ReadFile(path), c.want);
+  }
+}
+
+TEST(DiskPersistorTest, SavesWaitForTheLockBesideTheFileAndHoldItWhileWriting) {
+  testutil::TempDir dir;
+  const std::string path = dir.Join("config.json");
+  const std::string lock_path = LockPathFor(path);
+  testutil::WriteFile(path, "old");
+  std::future<base::Error> save;
+  {
+    auto other = FileLock::Acquire(lock_path);
+    ASSERT_TRUE(other.has_value() && other->held());
+    save =
+        std::async(std::launch::async, [&] { return DiskPersistor(path).Save(TextData("new")); });
+    EXPECT_EQ(save.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the save did not wait for the lock";
+    EXPECT_EQ(testutil::ReadFile(path), "old");
+  }
+  EXPECT_TRUE(save.get().ok());
+  EXPECT_EQ(testutil::ReadFile(path), "new");
+
+  // The record is encoded, and the file written, while the update holds the lock.
+  class Probe : public TextData {
+   public:
+    explicit Probe(std::string lock_path) : lock_path_(std::move(lock_path)) {}
+    base::Result<std::string> Marshal() const override {
+      locked_out = !FileLock::Acquire(lock_path_, std::chrono::milliseconds(0)).has_value();
+      return text;
+    }
+    mutable bool locked_out = false;
+
+   private:
+    std::string lock_path_;
+  };
+  Probe current(lock_path);
+  ASSERT_TRUE(DiskPersistor(path).Update(TextData(), current, [] {}).ok());
+  EXPECT_TRUE(current.locked_out);
 }
 
 // Every entry under `root` (recursively): regular files with their bytes, links with their

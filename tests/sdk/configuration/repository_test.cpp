@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -202,6 +203,78 @@ TEST_F(RepositoryTest, PluginReposAppendAndRemoveIgnoringCase) {
   config->SetPluginRepo({"one", "u3"});
   config->UnsetPluginRepo("ONE");
   EXPECT_EQ(Make()->PluginRepos(), (std::vector<PluginRepo>{{"Two", "u2"}, {"one", "u3"}}));
+}
+
+// Two processes hold the host file: each save leaves what the other wrote to other members.
+TEST_F(RepositoryTest, ASaveChangesOnlyTheMembersItsProcessSet) {
+  testutil::WriteFile(nb_path_, R"({"SDKVersion":"0.3.0","IAMToken":"Bearer old",)"
+                                R"("Region":"us-south","Locale":"en","Future":1})");
+  auto host = Make();    // the host, say
+  auto plugin = Make();  // a plug-in that started before the host's change
+  EXPECT_EQ(host->Locale(), "en");
+  EXPECT_EQ(plugin->Locale(), "en");
+
+  host->SetRegion({"eu-de-id", "eu-de"});
+  host->SetResourceGroup({"rg-2", "Second", "active", false, ""});
+  plugin->SetIAMToken("Bearer new");  // a token refresh
+  auto file = nlohmann::json::parse(Host());
+  EXPECT_EQ(file["IAMToken"], "Bearer new");
+  EXPECT_EQ(file["Region"], "eu-de");
+  EXPECT_EQ(file["RegionID"], "eu-de-id");
+  EXPECT_EQ(file["ResourceGroup"]["GUID"], "rg-2");
+  host->CFConfig().SetAPIEndpoint("https://api.cf");
+  plugin->CFConfig().SetUAAToken("bearer u");
+  auto cf = nlohmann::json::parse(CF());
+  EXPECT_EQ(cf["Target"], "https://api.cf");
+  EXPECT_EQ(cf["AccessToken"], "bearer u");
+
+  plugin->SetTrace("true");  // an ordinary save of the plug-in
+  host->SetLocale("de");     // and one of the host, whose memory holds the old token
+  file = nlohmann::json::parse(Host());
+  EXPECT_EQ(file["IAMToken"], "Bearer new");
+  EXPECT_EQ(file["Region"], "eu-de");
+  EXPECT_EQ(file["Trace"], "true");
+  EXPECT_EQ(file["Locale"], "de");
+
+  // Of two saves of one member, the later one wins.
+  plugin->SetLocale("fr");
+  EXPECT_EQ(nlohmann::json::parse(Host())["Locale"], "fr");
+  host->SetIAMToken("Bearer host");
+  EXPECT_EQ(nlohmann::json::parse(Host())["IAMToken"], "Bearer host");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(RepositoryTest, ATokenSaveKeepsEveryOtherNumberAsItIsWritten) {
+  const std::string before = R"({
+  "Big": 12345678901234567890123,
+  "HTTPTimeout": 9223372036854775807,
+  "IAMToken": "old",
+  "Rates": {
+    "a": 1.50,
+    "b": 1E5,
+    "c": -0.0
+  }
+})";
+  testutil::WriteFile(nb_path_, before);
+  auto config = Make();
+  config->SetIAMToken("new");
+  std::string want = before;
+  want.replace(want.find("\"old\""), 5, "\"new\"");
+  EXPECT_EQ(Host(), want);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(RepositoryTest, AFileThatBecameUnreadableAfterLoadingIsNotSavedOver) {
+  testutil::WriteFile(nb_path_, R"({"IAMToken":"Bearer x"})");
+  auto config = Make();
+  EXPECT_EQ(config->IAMToken(), "Bearer x");
+  const std::string broken = R"({"IAMToken": "Bearer y", "Locale": )";
+  testutil::WriteFile(nb_path_, broken);
+  config->SetLocale("de");
+  config->SetIAMToken("Bearer z");
+  EXPECT_EQ(Host(), broken);
+  ASSERT_EQ(errors_.size(), 2u);
+  EXPECT_EQ(errors_[0].rfind("cannot decode " + nb_path_ + ": ", 0), 0u) << errors_[0];
 }
 
 // A store in memory that counts its loads.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
+#include "sdk/configuration/file_lock.h"
 #include "support/test_util.h"
 
 namespace sdk::plugin {
@@ -197,6 +200,59 @@ TEST_F(PluginConfigTest, SaveFailureKeepsTheChangeInMemory) {
   base::Error err = c.Set("k", "v");
   EXPECT_EQ(Text(err).rfind("Unable to save plugin config: ", 0), 0u) << Text(err);
   EXPECT_EQ(c.GetString("k").value, "v");
+  // The next save that succeeds carries it along.
+  std::filesystem::remove(dir_.Join("plugins/zendel"));
+  ASSERT_TRUE(c.Set("k2", "v2").ok());
+  EXPECT_EQ(File(), "{\n  \"k\": \"v\",\n  \"k2\": \"v2\"\n}");
+}
+
+TEST_F(PluginConfigTest, TwoStoresOnOneFileKeepEachOthersKeys) {
+  auto& first = With(R"({"kept": 1})");
+  pluginConfig second(path_);
+  EXPECT_TRUE(first.Exists("kept"));  // both load before either saves
+  EXPECT_TRUE(second.Exists("kept"));
+  ASSERT_TRUE(first.Set("a", "from first").ok());
+  ASSERT_TRUE(second.Set("b", "from second").ok());
+  EXPECT_EQ(File(), R"({
+  "a": "from first",
+  "b": "from second",
+  "kept": 1
+})");
+  ASSERT_TRUE(second.Erase("a").ok());
+  ASSERT_TRUE(first.Set("b", "later wins").ok());
+  EXPECT_EQ(File(), R"({
+  "b": "later wins",
+  "kept": 1
+})");
+}
+
+TEST_F(PluginConfigTest, ASaveKeepsTheOtherValuesAsTheyAreWritten) {
+  auto& c = With(R"({"big": 12345678901234567890123, "rate": 1.50, "list": [1E5, -0.0]})");
+  ASSERT_TRUE(c.Set("latest-prod-version", "1.2.3").ok());
+  EXPECT_EQ(File(), R"({
+  "big": 12345678901234567890123,
+  "latest-prod-version": "1.2.3",
+  "list": [
+    1E5,
+    -0.0
+  ],
+  "rate": 1.50
+})");
+}
+
+TEST_F(PluginConfigTest, ASaveWaitsWhileTheFileIsLocked) {
+  auto& c = With("{}");
+  EXPECT_FALSE(c.Exists("k"));
+  std::future<base::Error> save;
+  {
+    auto other = configuration::FileLock::Acquire(configuration::LockPathFor(path_));
+    ASSERT_TRUE(other.has_value() && other->held());
+    save = std::async(std::launch::async, [&] { return c.Set("k", "v"); });
+    EXPECT_EQ(save.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(File(), "{}");
+  }
+  EXPECT_TRUE(save.get().ok());
+  EXPECT_EQ(File(), "{\n  \"k\": \"v\"\n}");
 }
 
 TEST_F(PluginConfigTest, LoadFailureIsFatal) {
