@@ -20,7 +20,9 @@
 # --smoke runs every command once on small data without hyperfine, failing if any command fails,
 # if a plug-in command prints other than it did against the sandbox, or if the replay misses a
 # request. The curl commands need curl and jq; without them the smoke run leaves them out.
-# ZENDEL_BUILD names the build folder to use (default ./build).
+# ZENDEL_BUILD names the build folder to use (default ./build). ZENDEL_BEFORE names another
+# build's executable (the code before a change): the side-by-side steps run each plug-in command
+# with it too, as "NAME (before)", in the same rounds.
 
 bench_init() {
   local default_n=$1 smoke_n=$2
@@ -42,6 +44,11 @@ bench_init() {
   zendel=$build/zendel
   replay_bin=$build/bench/zendel-replay
   alternate_bin=$build/bench/zendel-alternate
+  before=${ZENDEL_BEFORE:-}
+  if [ -n "$before" ]; then
+    before=$(realpath "$before")
+    [ -x "$before" ] || { echo "$0: ZENDEL_BEFORE: $before is not an executable" >&2; exit 1; }
+  fi
   have_curl=1
   command -v curl >/dev/null && command -v jq >/dev/null || have_curl=0
   if [ "$smoke" = 0 ]; then
@@ -213,12 +220,18 @@ run_bench() {
 
 # Side by side: the pairs run in turn, 21 rounds (1 in a smoke run), the last pair the
 # reference; the table goes to OUT as well. Commands without text (curl left out) are skipped.
+# With ZENDEL_BEFORE, every plug-in command also runs with that executable.
 run_alternating() {
   local md=$1
   shift
   local args=()
   while [ $# -gt 0 ]; do
-    if [ -n "$2" ]; then args+=("$1" "$2"); fi
+    if [ -n "$2" ]; then
+      args+=("$1" "$2")
+      if [ -n "$before" ] && [[ $2 == *"$zendel"* ]]; then
+        args+=("$1 (before)" "${2//"$zendel"/"$before"}")
+      fi
+    fi
     shift 2
   done
   local rounds=21

@@ -4,7 +4,8 @@
 # each with the host in English and in Japanese (the largest translation file).
 #
 #   bench/metadata.sh [--smoke]     (--smoke: each command once, no hyperfine)
-# ZENDEL_BUILD names the build folder to use (default ./build).
+# ZENDEL_BUILD names the build folder to use (default ./build); ZENDEL_BEFORE another build's
+# executable, which the side-by-side step runs too, as "NAME (before)".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smoke=0
@@ -21,6 +22,11 @@ trap 'rm -rf "$out"' EXIT
 # a copy does (about 0.2x of /bin/echo more on the 2-CPU test machine).
 zendel="$out/zendel"
 install -m 755 "$build/zendel" "$zendel"
+before=""
+if [ -n "${ZENDEL_BEFORE:-}" ]; then
+  before="$out/zendel-before"
+  install -m 755 "$ZENDEL_BEFORE" "$before"
+fi
 
 home="$out/home"
 mkdir -p "$home"
@@ -47,12 +53,16 @@ $en
 # Each command in turn, round after round, with `/bin/echo` last (bench/alternate.cpp): their
 # ratios hold where hyperfine's separate runs move with the host's phases.
 side_by_side() {
-  "$build/bench/zendel-alternate" -N "$1" \
-    "SendMetadata en_US" "SKYCTL_CONFIG_HOME=$home $zendel SendMetadata" \
-    "SendMetadata ja_JP" "SKYCTL_CONFIG_HOME=$home_ja $zendel SendMetadata" \
-    "help en_US" "SKYCTL_CONFIG_HOME=$home $zendel help" \
-    "help ja_JP" "SKYCTL_CONFIG_HOME=$home_ja $zendel help" \
-    "/bin/echo" "/bin/echo hi"
+  local args=() exe label
+  for exe in "$zendel" ${before:+"$before"}; do
+    label=""
+    [ "$exe" = "$zendel" ] || label=" (before)"
+    args+=("SendMetadata en_US$label" "SKYCTL_CONFIG_HOME=$home $exe SendMetadata"
+           "SendMetadata ja_JP$label" "SKYCTL_CONFIG_HOME=$home_ja $exe SendMetadata"
+           "help en_US$label" "SKYCTL_CONFIG_HOME=$home $exe help"
+           "help ja_JP$label" "SKYCTL_CONFIG_HOME=$home_ja $exe help")
+  done
+  "$build/bench/zendel-alternate" -N "$1" "${args[@]}" "/bin/echo" "/bin/echo hi"
 }
 
 if [ "$smoke" = 1 ]; then
