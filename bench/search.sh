@@ -2,8 +2,9 @@
 # `catalog search` for services over N hits (the sandbox's benchmark services), as a table and
 # exported to CSV, against recorded replies served from memory (bench/lib.sh); timed as whole
 # processes next to curl making the same requests with jq printing the same columns, and next to
-# curl alone with the output discarded (the transfer floor); and the plug-in's peak memory next
-# to the size of the reply. Run in a temporary folder, which receives "results.csv".
+# curl alone with the output discarded (the transfer floor); then the plug-in and the floor side
+# by side in alternating rounds; and the plug-in's peak memory next to the size of the reply.
+# Run in a temporary folder, which receives "results.csv".
 #
 #   bench/search.sh [--smoke] [N]       (N: 5000 services; --smoke: 20, each command once)
 set -euo pipefail
@@ -37,6 +38,11 @@ run_bench "$out/search.md" \
   "zendel catalog search --output csv" "$csv" \
   "curl x$(r "zendel catalog search (table)") + jq (table columns)" "$table_jq" \
   "curl x$(r "zendel catalog search --output csv") + jq (csv)" "${csv_jq:+$csv_jq > $work/curl.csv}" \
+  "curl x$(r "zendel catalog search (table)") (floor)" "$table_floor"
+
+run_alternating "$out/search-alternating.md" \
+  "zendel catalog search (table)" "$table" \
+  "zendel catalog search --output csv" "$csv" \
   "curl x$(r "zendel catalog search (table)") (floor)" "$table_floor"
 
 table_kb=$(peak "$zendel" search --tag benchmark)
