@@ -37,8 +37,6 @@ struct Factory {
   /// A new service client for one command, for both the catalog-management and the global
   /// catalog service; the global deployment's endpoint when the configuration names one.
   resources::KintraEndpoint Endpoint() const;
-  /// A new service client without options.
-  resources::KintraEndpoint GlobalEndpoint() const;
 };
 
 /// A command action: the parser's context of the run and what the action may use.

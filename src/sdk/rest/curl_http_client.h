@@ -73,8 +73,6 @@ class CurlHttpClient : public HttpClient {
 
   /// The current settings.
   CurlHttpClientOptions options() const;
-  /// Replaces the settings for the following requests.
-  void set_options(CurlHttpClientOptions options);
   /// Sets the overall limit of one exchange (zero: none).
   void SetTimeLimit(std::chrono::milliseconds limit);
 
