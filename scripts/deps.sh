@@ -27,7 +27,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold the package manager's locks (`make demo` and `make test` started side
-# by side on a fresh machine, or the system's own updates): wait up to ten minutes for them.
+# by side on a fresh machine, or the system's own updates): wait for them, up to wait_seconds.
 wait_seconds=600
 
 # apt-get waits for dpkg's locks itself. Its output is dropped but for the first line saying that

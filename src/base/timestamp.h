@@ -24,7 +24,6 @@ class Timestamp {
 
   bool IsZero() const { return seconds_ == 0 && nanos_ == 0; }
   int64_t Unix() const;
-  int32_t Nanos() const { return nanos_; }
   int32_t OffsetSeconds() const { return offset_; }
   /// The same moment shown at another offset.
   Timestamp WithOffset(int32_t offset_seconds) const;

@@ -122,8 +122,6 @@ base::Error WriteHelp(const App& app, const std::string& text) {
   return {};
 }
 
-base::Error ShowAppHelp(const Context& ctx) { return WriteHelp(ctx.app(), AppHelp(ctx.app())); }
-
 base::Error ShowCommandHelp(Context& ctx, const std::string& word) {
   const Command* group = ctx.command();
   const std::vector<Command>& commands = group ? group->subcommands : ctx.app().commands;

@@ -23,8 +23,6 @@ std::string CommandHelp(const Context& ctx);
 /// Writes a help page to the application's output; fails when there is no usable stream.
 base::Error WriteHelp(const App& app, const std::string& text);
 
-/// Writes the application's help.
-base::Error ShowAppHelp(const Context& ctx);
 /// Writes the help of the subcommand `word` of the level `ctx` (group help for a group); for an
 /// unknown word, takes the not-found path of UnknownCommand.
 base::Error ShowCommandHelp(Context& ctx, const std::string& word);

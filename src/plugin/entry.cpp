@@ -17,9 +17,9 @@
 #include "plugin/errors/errors.h"
 #include "plugin/exit_status.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/i18n/languages.h"
 #include "plugin/kt_plugin.h"
 #include "plugin/version.h"
-#include "sdk/i18n/i18n.h"
 #include "sdk/plugin/protocol.h"
 #include "sdk/terminal/color.h"
 #include "sdk/terminal/ui.h"
@@ -124,8 +124,7 @@ int CheckOutput(int status, const base::OutputBuffer& out) {
 void InstallLastResortHandler() { std::set_terminate(OnTerminate); }
 
 void InitTexts() {
-  sdk::i18n::Init();
-  i18n::Init();
+  i18n::UseEnglish();
   errors::Init();
 }
 

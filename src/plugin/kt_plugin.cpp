@@ -1,5 +1,7 @@
 #include "plugin/kt_plugin.h"
 
+#include <iostream>
+
 #include "base/strings.h"
 #include "cli/app.h"
 #include "plugin/commands/behavior/behavior.h"
@@ -9,9 +11,7 @@
 #include "plugin/commands/prep/metadata.h"
 #include "plugin/commands/registration/registration.h"
 #include "plugin/exit_status.h"
-#include "plugin/i18n/detection/detector.h"
-#include "plugin/i18n/i18n.h"
-#include "plugin/i18n/translator.h"
+#include "plugin/i18n/languages.h"
 #include "plugin/trace_wrapper.h"
 #include "plugin/update_check.h"
 #include "plugin/version.h"
@@ -29,12 +29,12 @@ namespace behavior = commands::behavior;
 std::string KtPlugin::Name() { return std::string(settings::kPluginName); }
 
 // Prepares a request. The order matters: the context first (made here only when the kit did not
-// hand one over); then the plug-in's translation function for the context's locale, because the
-// flag catalogue and the command tree translate their texts when they are built; then the flag
-// catalogue and the behaviour levels, which the tree reads; the trace line last.
+// hand one over); then the plug-in's language, because the flag catalogue and the command tree
+// translate their texts when they are built; then the flag catalogue and the behaviour levels,
+// which the tree reads; the trace line last.
 void KtPlugin::init(std::shared_ptr<sdk::plugin::PluginContext> context) {
   context_ = context ? std::move(context) : sdk::plugin::InitPluginContext(Name(), env_);
-  i18n::SetT(i18n::NewTranslator(context_->Locale(), i18n::detection::OSLocaleDetector(env_)));
+  i18n::UseHostLanguageForPlugin(context_->Locale(), env_);
   commands::flag::Reload();
   behavior::SetPluginBehavior(behavior::New(VersionText()));
   behavior::SetBetaBehavior(behavior::New(env_.Get("KT_BETA_VERSION")));
@@ -71,6 +71,9 @@ sdk::plugin::PluginMetadata KtPlugin::GetMetadata() {
 int KtPlugin::Run(std::shared_ptr<sdk::plugin::PluginContext> context,
                   const std::vector<std::string>& args) {
   context_ = std::move(context);
+  // Outside the outermost handler: a host configuration that cannot be read stops the process
+  // here as it would before the run.
+  i18n::UseHostLanguageForKit(context_->Locale());
   std::shared_ptr<sdk::trace::PrinterCloser> trace;
   base::Error outcome;
   // The outermost handler of the run: whatever is thrown ends the run with a message.
@@ -118,7 +121,7 @@ base::Error KtPlugin::run(const std::vector<std::string>& args) {
   };
   app.commands = commands::prep::CLICommands(true, commands::registration::CLICommands(f));
   app.out = &ui_->Writer();
-  app.err = err_;
+  app.err = &std::cerr;
 
   std::vector<std::string> words = base::Split(context_->CommandNamespace(), ' ');
   words.insert(words.end(), args.begin(), args.end());
@@ -139,10 +142,10 @@ base::Error KtPlugin::run(const std::vector<std::string>& args) {
 std::ostream& KtPlugin::Out() { return ui_ ? ui_->Writer() : std::cout; }
 
 void KtPlugin::commandNotFound(cli::Context& ctx, const std::string& word) {
-  *err_ << "Command not found: '" << base::TrimSpace(ctx.FullName() + " " + word) << "'\n\n";
-  err_->flush();
+  std::cerr << "Command not found: '" << base::TrimSpace(ctx.FullName() + " " + word) << "'\n\n";
+  std::cerr.flush();
   if (base::Error e = ctx.ShowHelp(); !e.ok()) {
-    *err_ << "No help topic for '" << word << "'\n";
+    std::cerr << "No help topic for '" << word << "'\n";
     no_help_topic_ = true;
   }
 }

@@ -2,9 +2,9 @@
 // The plug-in object the host protocol drives: it answers the metadata request and runs one
 // command line through the command tree, turning the outcome into the exit status.
 
-#include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,6 @@ class KtPlugin : public sdk::plugin::Plugin {
   /// A plug-in reading `env` (which must outlive it) that makes its terminal UI on the standard
   /// streams when it first needs one.
   explicit KtPlugin(const base::Environment& env) : env_(env) {}
-  /// A plug-in reading `env` that uses `ui` and writes parser diagnostics to `err` (tests).
-  KtPlugin(const base::Environment& env, std::shared_ptr<sdk::terminal::UI> ui, std::ostream& err)
-      : env_(env), ui_(std::move(ui)), err_(&err) {}
 
   /// "zendel", known without building any metadata.
   std::string Name() override;
@@ -46,7 +43,6 @@ class KtPlugin : public sdk::plugin::Plugin {
   std::shared_ptr<sdk::terminal::UI> ui_;
   std::shared_ptr<sdk::plugin::PluginContext> context_;
   std::optional<commands::Factory> factory_;
-  std::ostream* err_ = &std::cerr;
   // Set when the help for an unknown command word could not be shown.
   bool no_help_topic_ = false;
 };

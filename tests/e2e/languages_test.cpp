@@ -1,6 +1,7 @@
 // The plug-in in every language through the executable: the host's configured language or,
 // when it has none, the environment's, chooses the texts of help and messages; the error
-// catalogue stays English; a configured language without texts stops the plug-in.
+// catalogue stays English; the kit's texts follow the host's language from the start of a run; a
+// configured language without texts stops the plug-in.
 
 #include <gmock/gmock.h>
 
@@ -94,6 +95,23 @@ TEST_F(LanguagesTest, WithoutAHostLanguageTheEnvironmentChooses) {
     auto help = OfferingHelp({{c.variable, c.value}});
     EXPECT_EQ(help.status, 0) << c.value << help.err;
     EXPECT_THAT(help.out, HasSubstr(Plugin(c.locale, kGetDescription))) << c.value;
+  }
+}
+
+// The kit's texts follow the host's language before the run shows anything: the trace logger's
+// warning about a file it cannot open comes first.
+TEST_F(LanguagesTest, TheTraceFileWarningComesInTheHostLanguage) {
+  const std::string path = home_.Join("missing/trace.log");
+  const std::string id = "An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n";
+  for (const std::string locale : {"de_DE", "ja_JP"}) {
+    SignIn(3600, locale);
+    auto help = Run({"help"}, "catalog", {{"SKYCTL_TRACE", path}});
+    EXPECT_EQ(help.status, 0) << locale << help.err;
+    const std::string warning =
+        Text("i18n/resources/", locale, id,
+             {{"Path", path}, {"Error", "open " + path + ": No such file or directory"}});
+    EXPECT_NE(warning.find("trace.log"), std::string::npos) << warning;
+    EXPECT_EQ(help.err.rfind(warning, 0), 0u) << locale << "\n" << help.err;
   }
 }
 

@@ -19,10 +19,6 @@ resources::KintraEndpoint Factory::Endpoint() const {
   return Equip(resources::GetKintraEndpointWithValidator(PluginContext, Env, nullptr), *this);
 }
 
-resources::KintraEndpoint Factory::GlobalEndpoint() const {
-  return Equip(resources::GetGlobalEndpoint(PluginContext, Env), *this);
-}
-
 std::function<base::Error(cli::Context&)> Bind(const Factory& f, Action action) {
   return [&f, action](cli::Context& ctx) { return action(ctx, f); };
 }

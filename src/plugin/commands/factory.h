@@ -27,9 +27,9 @@ struct Factory {
   sdk::terminal::UI& UI;
   /// The signed-in user's tokens, targets and settings.
   sdk::plugin::PluginContext& PluginContext;
-  /// The environment variables.
+  /// Where the action reads environment variables (a map in tests).
   const base::Environment& Env;
-  /// The time and the waits.
+  /// What the action asks for the time and waits with; tests replace it.
   base::Clock Clock = base::Clock::System();
   /// When set, every endpoint made here sends through it instead of its own libcurl client.
   std::shared_ptr<sdk::rest::HttpClient> Transport;
@@ -37,8 +37,6 @@ struct Factory {
   /// A new service client for one command, for both the catalog-management and the global
   /// catalog service; the global deployment's endpoint when the configuration names one.
   resources::KintraEndpoint Endpoint() const;
-  /// A new service client without options.
-  resources::KintraEndpoint GlobalEndpoint() const;
 };
 
 /// A command action: the parser's context of the run and what the action may use.

@@ -13,7 +13,8 @@ using TranslateFunc = sdk::i18n::TranslateFunc;
 
 /// Translates with the plug-in's process-wide function.
 std::string T(std::string_view id, const Data& data = {});
-/// Replaces the plug-in's process-wide function (start-up and the plug-in's init only).
+/// Replaces the plug-in's process-wide function: at start-up, and in the plug-in's init
+/// (languages.h decides when).
 void SetT(TranslateFunc f);
 
 /// Start-up: loads the plug-in's English file into the process store and makes English the

@@ -57,15 +57,6 @@ base::Result<FileLock> FileLock::Acquire(const std::string& lock_path,
   }
 }
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the lock
 }

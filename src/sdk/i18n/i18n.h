@@ -16,7 +16,8 @@ using TranslateFunc = std::function<std::string(std::string_view id, const Data&
 
 /// Translates with the kit's process-wide function.
 std::string T(std::string_view id, const Data& data = {});
-/// Replaces the kit's process-wide function (start-up and the protocol entry only).
+/// Replaces the kit's process-wide function: at start-up, and once a run knows the host's
+/// language (plugin/i18n/languages.h decides when).
 void SetT(TranslateFunc f);
 
 /// Start-up: loads the kit's English file into the process store and makes English the kit's

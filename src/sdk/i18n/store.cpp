@@ -139,11 +139,6 @@ const Store::Entry* Store::Find(const Language& language, std::string_view id) {
   return it == language.entries.end() || it->id != id ? nullptr : &*it;
 }
 
-std::string Store::Translate(std::string_view language, std::string_view id,
-                             const Data& data) const {
-  return TranslateTag(NormalizeTag(language), id, data);
-}
-
 std::string Store::TranslateTag(std::string_view tag, std::string_view id,
                                 const Data& data) const {
   const Language* language = nullptr;

@@ -36,13 +36,11 @@ class Store {
   /// True when a file of this name has been added.
   bool HasFile(std::string_view file_name) const;
 
-  /// The translation of `id` in `language` (any tag form) filled with `data`: the entries of
-  /// that language or, when none is loaded, of a more specific one; `id` unchanged when there
-  /// is no entry or the filled text is empty.
-  std::string Translate(std::string_view language, std::string_view id, const Data& data) const;
-
-  /// A translation function bound to `language`. It reads the store on every call, so files
-  /// added later count; the store must outlive it.
+  /// A translation function bound to `language` (any tag form): it gives the translation of an
+  /// identifier filled with the data, from the entries of that language or, when none is
+  /// loaded, of a more specific one; the identifier unchanged when there is no entry or the
+  /// filled text is empty. It reads the store on every call, so files added later count; the
+  /// store must outlive it.
   TranslateFunc Bind(std::string_view language) const;
 
  private:
@@ -68,7 +66,7 @@ class Store {
   base::Error Add(std::string_view file_name, std::string_view content,
                   std::list<std::string> owned);
   static const Entry* Find(const Language& language, std::string_view id);
-  // Translate with a tag already in normal form.
+  // The translation of `id` in the language `tag`, already in normal form.
   std::string TranslateTag(std::string_view tag, std::string_view id, const Data& data) const;
 
   std::map<std::string, Language, std::less<>> languages_;

@@ -1,7 +1,5 @@
 #include "sdk/plugin/protocol.h"
 
-#include "sdk/i18n/i18n.h"
-#include "sdk/i18n/tfunc.h"
 #include "sdk/plugin/token_refresher.h"
 
 namespace sdk::plugin {
@@ -15,10 +13,7 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ost
     out.flush();
     return 0;
   }
-  std::shared_ptr<PluginContext> context =
-      InitPluginContext(plugin.Name(), env, NewTokenRefresher());
-  sdk::i18n::SetT(sdk::i18n::Tfunc({context->Locale()}));
-  return plugin.Run(std::move(context), args);
+  return plugin.Run(InitPluginContext(plugin.Name(), env, NewTokenRefresher()), args);
 }
 
 }  // namespace sdk::plugin

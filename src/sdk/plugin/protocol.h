@@ -23,14 +23,15 @@ class Plugin {
   virtual std::string Name() { return GetMetadata().Name; }
   /// The plug-in's name, versions, namespaces and commands.
   virtual PluginMetadata GetMetadata() = 0;
-  /// Runs one command line; returns the process's exit status.
+  /// Runs one command line; returns the process's exit status. The plug-in sets the kit's
+  /// language from the context before it shows anything.
   virtual int Run(std::shared_ptr<PluginContext> context, const std::vector<std::string>& args) = 0;
 };
 
 /// Answers the host: writes the metadata JSON for exactly {"SendMetadata"}, otherwise builds the
 /// plug-in context over the host configuration that `env` points to (`env` must outlive the
-/// run), sets the kit's language from it and runs the plug-in. Returns the exit status. Fatal
-/// stops outside the plug-in's run propagate to the caller.
+/// run) and runs the plug-in with it. Returns the exit status. Fatal stops outside the
+/// plug-in's run propagate to the caller.
 int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out,
                   const base::Environment& env);
 

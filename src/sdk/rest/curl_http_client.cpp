@@ -153,11 +153,6 @@ CurlHttpClientOptions CurlHttpClient::options() const {
   return options_;
 }
 
-void CurlHttpClient::set_options(CurlHttpClientOptions options) {
-  std::lock_guard lock(mu_);
-  options_ = std::move(options);
-}
-
 void CurlHttpClient::SetTimeLimit(std::chrono::milliseconds limit) {
   std::lock_guard lock(mu_);
   options_.time_limit = limit;

@@ -38,7 +38,7 @@ struct CurlHttpClientOptions {
   std::chrono::milliseconds stall_timeout{std::chrono::seconds(30)};
   /// Overall limit of one exchange, redirects included.
   std::chrono::milliseconds time_limit{0};
-  /// Idle connections kept for reuse.
+  /// How many idle connections the cache keeps for reuse; beyond that the oldest is closed.
   long max_idle_connections = 100;
   /// File of trusted CA certificates in PEM form; empty uses the system's. Certificates are
   /// always verified: a file that cannot be read fails every TLS request.
@@ -46,7 +46,7 @@ struct CurlHttpClientOptions {
   /// Directory of trusted CA certificates under their hash names (as c_rehash names them),
   /// or several joined by ":"; empty uses the system's.
   std::string ca_directory;
-  /// Largest accepted reply body.
+  /// A longer reply body is the error "response body too large".
   std::size_t max_body_size = kMaxResponseBodySize;
 };
 
@@ -73,8 +73,6 @@ class CurlHttpClient : public HttpClient {
 
   /// The current settings.
   CurlHttpClientOptions options() const;
-  /// Replaces the settings for the following requests.
-  void set_options(CurlHttpClientOptions options);
   /// Sets the overall limit of one exchange (zero: none).
   void SetTimeLimit(std::chrono::milliseconds limit);
 

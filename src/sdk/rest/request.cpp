@@ -202,7 +202,5 @@ base::Result<HttpRequest> Request::Build() const {
 Request GetRequest(std::string url) { return Request(std::move(url)); }
 Request PostRequest(std::string url) { return Request(std::move(url)).Method("POST"); }
 Request PutRequest(std::string url) { return Request(std::move(url)).Method("PUT"); }
-Request PatchRequest(std::string url) { return Request(std::move(url)).Method("PATCH"); }
-Request DeleteRequest(std::string url) { return Request(std::move(url)).Method("DELETE"); }
 
 }  // namespace sdk::rest

@@ -121,9 +121,5 @@ Request GetRequest(std::string url);
 Request PostRequest(std::string url);
 /// A new PUT request.
 Request PutRequest(std::string url);
-/// A new PATCH request.
-Request PatchRequest(std::string url);
-/// A new DELETE request.
-Request DeleteRequest(std::string url);
 
 }  // namespace sdk::rest

@@ -4,14 +4,6 @@
 
 namespace sdk::terminal {
 
-std::string Sprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string result = VSprintf(format, args);
-  va_end(args);
-  return result;
-}
-
 std::string VSprintf(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);

@@ -6,9 +6,8 @@
 
 namespace sdk::terminal {
 
-/// Formats like snprintf and returns the whole result, however long.
-std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/// Sprintf with an argument list already started by the caller.
+/// Formats like vsnprintf an argument list already started by the caller, and returns the whole
+/// result, however long.
 std::string VSprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 }  // namespace sdk::terminal

@@ -19,7 +19,6 @@ TEST_F(FactoryTest, EndpointsUseTheFactorysEnvironmentClockAndTransport) {
   EXPECT_EQ(e.AccountID, "account-1");
   ASSERT_TRUE(e.ListCatalogs().has_value());
   EXPECT_EQ(Http().requests().at(0).url, std::string(kServiceURL) + "/api/v1-beta/catalogs");
-  EXPECT_EQ(f.GlobalEndpoint().Env, &Env());
 }
 
 TEST_F(FactoryTest, AStaleTokenIsJudgedByTheFactorysClock) {

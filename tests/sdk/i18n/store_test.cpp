@@ -20,34 +20,34 @@ class StoreTest : public ::testing::Test {
 };
 
 TEST_F(StoreTest, ExactTagFillsPlaceholders) {
-  EXPECT_EQ(store_.Translate("fr_FR", "Hello {{.Name}}", {{"Name", "Ana"}}), "Bonjour Ana");
-  EXPECT_EQ(store_.Translate("fr-fr", "Hello {{.Name}}", {}), "Bonjour {{.Name}}");
+  EXPECT_EQ(store_.Bind("fr_FR")("Hello {{.Name}}", {{"Name", "Ana"}}), "Bonjour Ana");
+  EXPECT_EQ(store_.Bind("fr-fr")("Hello {{.Name}}", {}), "Bonjour {{.Name}}");
 }
 
 TEST_F(StoreTest, BroaderTagFindsMoreSpecificFile) {
   EXPECT_EQ(store_.Bind("fr")("Hello {{.Name}}", {{"Name", "Ana"}}), "Bonjour Ana");
   // "f" is no language of which fr-fr is a form.
-  EXPECT_EQ(store_.Translate("f", "Blank", {}), "Blank");
+  EXPECT_EQ(store_.Bind("f")("Blank", {}), "Blank");
 }
 
 TEST_F(StoreTest, MissingIdentifierIsReturnedUnfilled) {
-  EXPECT_EQ(store_.Translate("fr_FR", "Bye {{.Name}}", {{"Name", "Ana"}}), "Bye {{.Name}}");
-  EXPECT_EQ(store_.Translate("de_DE", "Hello {{.Name}}", {{"Name", "Ana"}}), "Hello {{.Name}}");
+  EXPECT_EQ(store_.Bind("fr_FR")("Bye {{.Name}}", {{"Name", "Ana"}}), "Bye {{.Name}}");
+  EXPECT_EQ(store_.Bind("de_DE")("Hello {{.Name}}", {{"Name", "Ana"}}), "Hello {{.Name}}");
 }
 
 TEST_F(StoreTest, ExactLanguageHidesMoreSpecificOnes) {
   ASSERT_TRUE(store_.AddFile("fr.all.json", R"([{"id": "Other", "translation": "Autre"}])").ok());
-  EXPECT_EQ(store_.Translate("fr", "Hello {{.Name}}", {}), "Hello {{.Name}}");
-  EXPECT_EQ(store_.Translate("fr", "Other", {}), "Autre");
+  EXPECT_EQ(store_.Bind("fr")("Hello {{.Name}}", {}), "Hello {{.Name}}");
+  EXPECT_EQ(store_.Bind("fr")("Other", {}), "Autre");
 }
 
 TEST_F(StoreTest, EmptyTranslationGivesIdentifier) {
-  EXPECT_EQ(store_.Translate("fr_FR", "Blank", {}), "Blank");
+  EXPECT_EQ(store_.Bind("fr_FR")("Blank", {}), "Blank");
 }
 
 TEST_F(StoreTest, CountSelectsPluralForm) {
-  EXPECT_EQ(store_.Translate("fr_FR", "{{.Count}} files", {{"Count", "1"}}), "1 fichier");
-  EXPECT_EQ(store_.Translate("fr_FR", "{{.Count}} files", {{"Count", "3"}}), "3 fichiers");
+  EXPECT_EQ(store_.Bind("fr_FR")("{{.Count}} files", {{"Count", "1"}}), "1 fichier");
+  EXPECT_EQ(store_.Bind("fr_FR")("{{.Count}} files", {{"Count", "3"}}), "3 fichiers");
 }
 
 TEST_F(StoreTest, BoundFunctionSeesFilesAddedLater) {
@@ -67,10 +67,10 @@ TEST_F(StoreTest, TextsWithEscapesAreResolvedAndKept) {
       {"id": "Plain", "translation": {"one": "Uno\n", "other": "Varios\n"}}
     ])")
                   .ok());
-  EXPECT_EQ(store_.Translate("es_ES", "Say \"{{.Word}}\"", {{"Word", "hola"}}), "Di «hola»");
-  EXPECT_EQ(store_.Translate("es_ES", "Tab\there", {}), "Tabulación\taquí");
-  EXPECT_EQ(store_.Translate("es_ES", "Plain", {{"Count", "1"}}), "Uno\n");
-  EXPECT_EQ(store_.Translate("es_ES", "Plain", {{"Count", "2"}}), "Varios\n");
+  EXPECT_EQ(store_.Bind("es_ES")("Say \"{{.Word}}\"", {{"Word", "hola"}}), "Di «hola»");
+  EXPECT_EQ(store_.Bind("es_ES")("Tab\there", {}), "Tabulación\taquí");
+  EXPECT_EQ(store_.Bind("es_ES")("Plain", {{"Count", "1"}}), "Uno\n");
+  EXPECT_EQ(store_.Bind("es_ES")("Plain", {{"Count", "2"}}), "Varios\n");
 }
 
 TEST_F(StoreTest, LaterEntriesWinWithinAFileAndAcrossFiles) {
@@ -80,18 +80,18 @@ TEST_F(StoreTest, LaterEntriesWinWithinAFileAndAcrossFiles) {
       {"id": "A", "translation": "second"}
     ])")
                   .ok());
-  EXPECT_EQ(store_.Translate("pt_BR", "A", {}), "second");
+  EXPECT_EQ(store_.Bind("pt_BR")("A", {}), "second");
   // A second file of the same language (the kit's and the plug-in's) adds to the first.
-  ASSERT_TRUE(store_.AddFile("other/pt_BR.all.json", R"([{"id": "A", "translation": "third"}])")
-                  .ok());
-  EXPECT_EQ(store_.Translate("pt_BR", "A", {}), "third");
-  EXPECT_EQ(store_.Translate("pt_BR", "B", {}), "b");
+  ASSERT_TRUE(
+      store_.AddFile("other/pt_BR.all.json", R"([{"id": "A", "translation": "third"}])").ok());
+  EXPECT_EQ(store_.Bind("pt_BR")("A", {}), "third");
+  EXPECT_EQ(store_.Bind("pt_BR")("B", {}), "b");
   // The content given by value may be gone from the caller: the store holds its own.
   {
     std::string content = R"([{"id": "C", "translation": "c"}])";
     ASSERT_TRUE(store_.AddFile("x/pt_BR.all.json", std::move(content)).ok());
   }
-  EXPECT_EQ(store_.Translate("pt_BR", "C", {}), "c");
+  EXPECT_EQ(store_.Bind("pt_BR")("C", {}), "c");
 }
 
 TEST_F(StoreTest, RejectsMalformedFilesWithoutAddingAnything) {
@@ -108,7 +108,7 @@ TEST_F(StoreTest, RejectsMalformedFilesWithoutAddingAnything) {
     EXPECT_FALSE(err.ok()) << content;
     EXPECT_NE(err.message().find("it_IT.all.json"), std::string::npos) << err.message();
   }
-  EXPECT_EQ(store_.Translate("it_IT", "ok", {}), "ok");
+  EXPECT_EQ(store_.Bind("it_IT")("ok", {}), "ok");
   EXPECT_FALSE(store_.HasFile("it_IT.all.json"));
 }
 

@@ -99,13 +99,6 @@ base::Result<bool> ParseSwitch(const std::string& value) {
   return base::Fail(message);
 }
 
-base::Result<bool> ReadSwitchFlag(cli::Context& ctx, const std::string& name,
-                                  const std::string& description) {
-  auto value = cliutils::GetFlagOrArg(ctx, ctx.Args(), name, description, 0, "true");
-  if (!value) return base::Fail(value.error());
-  return ParseSwitch(*value);
-}
-
 base::Error filterGet(cli::Context& ctx, const Factory& f) {
   const std::string catalog = ctx.String("catalog");
   const std::string account_group = ctx.String("account-group");

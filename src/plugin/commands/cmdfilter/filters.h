@@ -27,8 +27,4 @@ base::Error showOrvanePublicCatalog(cli::Context& ctx, const Factory& f);
 /// any other value is the boolean-syntax error quoting the lowered value.
 base::Result<bool> ParseSwitch(const std::string& value);
 
-/// The switch `name` read with a positional fallback and the default "true", then parsed.
-base::Result<bool> ReadSwitchFlag(cli::Context& ctx, const std::string& name,
-                                  const std::string& description);
-
 }  // namespace plugin::commands::cmdfilter

@@ -33,7 +33,7 @@ base::Result<const models::Offering*> OnlyOffering(const resources::SearchResult
 }  // namespace
 
 base::Error offeringCategoryChoices(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   auto categories = FetchCategories(*endpoint);
@@ -47,7 +47,7 @@ base::Error offeringCategoryChoices(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringCategories(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   const auto& desc = flag::Flags().Desc;
@@ -87,7 +87,7 @@ base::Error offeringCategories(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error addOfferingCategory(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);

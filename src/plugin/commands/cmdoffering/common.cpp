@@ -8,7 +8,8 @@
 
 namespace plugin::commands::cmdoffering {
 
-base::Result<resources::KintraEndpoint> Open(cli::Context& ctx, const Factory& f) {
+base::Result<resources::KintraEndpoint> EndpointRefusingArguments(cli::Context& ctx,
+                                                                  const Factory& f) {
   resources::KintraEndpoint endpoint = f.Endpoint();
   if (!ctx.Args().empty()) return base::Fail(cliutils::IncorrectUsageError(ctx, ""));
   return endpoint;

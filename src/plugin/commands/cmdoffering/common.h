@@ -17,7 +17,8 @@ namespace plugin::commands::cmdoffering {
 /// The common opening of every action, before any value is read: the action's service client,
 /// or "Incorrect Usage." (which shows the command's help) when the command line holds a
 /// positional argument.
-base::Result<resources::KintraEndpoint> Open(cli::Context& ctx, const Factory& f);
+base::Result<resources::KintraEndpoint> EndpointRefusingArguments(cli::Context& ctx,
+                                                                  const Factory& f);
 
 /// The flag's value without surrounding white space; else `default_text` when that is not
 /// empty; else the required-flag usage error naming the flag and `description`.

@@ -23,7 +23,7 @@ base::Result<std::string> CheckedLocator(cli::Context& ctx, resources::KintraEnd
 }  // namespace
 
 base::Error offeringRefreshVersion(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string include_config = ReadSwitch(ctx, "include-config");
@@ -51,7 +51,7 @@ base::Error offeringRefreshVersion(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringCreateDraft(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = CheckedLocator(ctx, *endpoint, {IsPublished, errors::ErrPublishedVersionOnly});
   if (!locator) return locator.error();
@@ -61,7 +61,7 @@ base::Error offeringCreateDraft(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringMergeDraft(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = CheckedLocator(ctx, *endpoint, {IsDraftCopy, errors::ErrDraftVersionOnly});
   if (!locator) return locator.error();
@@ -71,7 +71,7 @@ base::Error offeringMergeDraft(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error versionDelete(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();

@@ -8,7 +8,7 @@
 namespace plugin::commands::cmdoffering {
 
 base::Error offeringCreate(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
@@ -23,7 +23,7 @@ base::Error offeringCreate(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringDelete(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);
@@ -36,7 +36,7 @@ base::Error offeringDelete(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringImportVersion(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string catalog = ReadOptionalValue(ctx, "catalog", desc.Catalog);

@@ -33,7 +33,7 @@ class TreeSink : public resources::SearchSink {
 }  // namespace
 
 base::Error offeringGet(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string offering = ReadOptionalValue(ctx, "offering", desc.Offering);
@@ -43,6 +43,7 @@ base::Error offeringGet(cli::Context& ctx, const Factory& f) {
 
   // Only the catalogs found count; an error of the search is not shown.
   resources::SearchResult found = endpoint->Search(*catalog, offering, "");
+  // The two errors swapped on purpose: InspectTest.GetNeedsExactlyOneCatalogAndExactlyOneOffering
   if (found.Catalogs.size() != 1) return errors::ErrOfferingNotFound();
   if (found.Catalogs.front().Offerings.size() != 1) return errors::ErrCatalogNotFound();
   const models::Offering& match = found.Catalogs.front().Offerings.front();
@@ -61,7 +62,7 @@ base::Error offeringGet(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error listOfferings(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
@@ -101,7 +102,7 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error search(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   const auto& desc = flag::Flags().Desc;

@@ -33,7 +33,7 @@ base::Error Announce(const Factory& f, resources::KintraEndpoint& endpoint,
 // rights are asked for (publish-to-account) or only after them (the other two).
 base::Error Publish(cli::Context& ctx, const Factory& f, std::initializer_list<Right> rights,
                     bool locator_first, const char* message, Operation operation) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   std::string locator =
       ReadOptionalValue(ctx, "version-locator", flag::Flags().Desc.VersionLocator);
@@ -52,7 +52,7 @@ base::Error Publish(cli::Context& ctx, const Factory& f, std::initializer_list<R
 // Deprecation and restoration: no rights are asked for; the version's state decides.
 base::Error MoveState(cli::Context& ctx, const Factory& f, const StateGate& gate,
                       const char* message, Operation operation) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();

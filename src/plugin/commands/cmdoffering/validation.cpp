@@ -67,7 +67,7 @@ base::Result<json::Object> ReadOverrideValues(std::string_view text) {
 }
 
 base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const auto& desc = flag::Flags().Desc;
   std::string locator = ReadOptionalValue(ctx, "version-locator", desc.VersionLocator);
@@ -127,7 +127,7 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();
@@ -142,7 +142,7 @@ base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();
@@ -164,7 +164,7 @@ base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
 }
 
 base::Error offeringPreinstallStatus(cli::Context& ctx, const Factory& f) {
-  auto endpoint = Open(ctx, f);
+  auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
   auto locator = ReadRequiredLocator(ctx);
