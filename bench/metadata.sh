@@ -19,7 +19,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The plug-in is timed as installed: a copy of the executable. The file the linker has just
 # written sits in the page cache in small pieces and takes more page faults on every start than
-# a copy does (about 0.2x of /bin/echo more on the 2-CPU test machine).
+# a copy does.
 zendel="$out/zendel"
 install -m 755 "$build/zendel" "$zendel"
 before=""

@@ -61,8 +61,8 @@ std::string DescribeMetadata(const PluginMetadata& m) {
 }
 
 std::string EncodeMetadata(const PluginMetadata& m) {
-  // Room for the whole text at once (about 27 KB today): growing by doubling would touch
-  // twice the memory, and every start of the host asks for it.
+  // Room for the whole text at once: growing by doubling would touch twice the memory, and
+  // every start of the host asks for it.
   std::string out;
   out.reserve(64 * 1024);
   json::Writer writer(out);
