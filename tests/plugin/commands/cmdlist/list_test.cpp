@@ -54,6 +54,7 @@ TEST_F(ListTest, TableWithOkAndTheFixedHeaders) {
   }
   const auto& q = Http().requests().at(0);
   EXPECT_EQ(q.url, std::string(kServiceURL) + "/api/v1-beta/catalogs");
+  // The token carries an expiry an hour after the test's start: only its scheme is fixed.
   EXPECT_EQ(q.header.Get("Authorization").substr(0, 7), "Bearer ");
   EXPECT_EQ(q.header.Get("X-Auth-Refresh-Token"), "refresh-1");
   EXPECT_EQ(q.header.Get("X-Auth-Resource-Account"), "account-1");
