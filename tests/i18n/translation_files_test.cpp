@@ -1,15 +1,13 @@
 // The translation files against the sources: every message the code asks for has an English
-// entry, every language has every entry with the same placeholders, and every file loads into
-// the translation store. Identifiers that no source mentions are reported, not failed.
+// entry, every English entry is still asked for, every language has every entry with the same
+// placeholders and a text of its own, and every file loads into the translation store.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,8 +64,8 @@ LoadedFile Load(const std::string& name) {
   for (const auto& entry : doc) {
     if (!entry.is_object() || entry.size() != 2 || !entry.contains("id") ||
         !entry["id"].is_string() || !entry.contains("translation")) {
-      file.problems.push_back(name + ": an entry is not {\"id\", \"translation\"}: " +
-                              entry.dump());
+      file.problems.push_back(name +
+                              ": an entry is not {\"id\", \"translation\"}: " + entry.dump());
       continue;
     }
     std::string id = entry["id"];
@@ -164,29 +162,49 @@ TEST(TranslationFilesTest, EveryLocaleHasEveryEntryWithItsPlaceholders) {
   }
 }
 
-// Not a failure: a list for whoever edits the files.
-TEST(TranslationFilesTest, ReportsUnusedAndUntranslatedEntries) {
-  std::ostringstream report;
+// An entry the code no longer asks for is dead weight that translators keep paying for. Value
+// labels ("target_zup") are asked for by the values the services send, not by the code.
+TEST(TranslationFilesTest, EveryEnglishEntryIsUsedByTheCode) {
   for (const Side& side : kSides) {
     Sources sources = Scan(side);
-    Entries english = Load(Name(side, "en_US")).entries;
-    for (const auto& [id, forms] : english) {
-      if (!sources.literals.contains(id) && !IsValueLabel(id)) {
-        report << side.name << ": unused \"" << id << "\"\n";
-      }
+    for (const auto& [id, forms] : Load(Name(side, "en_US")).entries) {
+      EXPECT_TRUE(sources.literals.contains(id) || IsValueLabel(id))
+          << side.name << "'s en_US file has \"" << id << "\", which no source mentions";
     }
+  }
+}
+
+// A translation that repeats the English text is a message nobody translated, unless the word
+// reads the same in that language: these are the ones that do.
+const std::map<std::string, std::set<std::string>> kSameAsEnglish = {
+    {"OK", {"de_DE", "fr_FR", "it_IT", "ja_JP", "pt_BR"}},
+    {"Beta", {"de_DE", "es_ES", "it_IT", "pt_BR"}},
+    {"Description", {"fr_FR"}},
+    {"Experimental", {"es_ES", "pt_BR"}},
+    {"ID", {"de_DE", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"}},
+    {"Id", {"es_ES"}},
+    {"Kubernetes",
+     {"de_DE", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"}},
+    {"Name", {"de_DE"}},
+    {"OpenShift",
+     {"de_DE", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"}},
+    {"Tags", {"de_DE", "pt_BR"}},
+};
+
+TEST(TranslationFilesTest, EveryLocaleTranslatesWhatReadsDifferently) {
+  for (const Side& side : kSides) {
+    Entries english = Load(Name(side, "en_US")).entries;
     for (const char* locale : kLocales) {
       if (std::string_view(locale) == "en_US") continue;
       for (const auto& [id, forms] : Load(Name(side, locale)).entries) {
         auto other = forms.find("other");
-        if (other != forms.end() && other->second == id && english[id]["other"] == id) {
-          report << side.name << " " << locale << ": same as English \"" << id << "\"\n";
-        }
+        if (other == forms.end() || other->second != id || english[id]["other"] != id) continue;
+        auto same = kSameAsEnglish.find(id);
+        EXPECT_TRUE(same != kSameAsEnglish.end() && same->second.contains(locale))
+            << side.name << " " << locale << ": \"" << id << "\" is the English text";
       }
     }
   }
-  std::cout << report.str();
-  RecordProperty("report", report.str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "plugin/commands/prep/decorate.h"
 #include "plugin/commands/registration/registration.h"
 #include "plugin/entry.h"
+#include "sdk/env.h"
 #include "sdk/rest/url.h"
 #include "sdk/terminal/color.h"
 
@@ -79,13 +80,23 @@ CommandTest::CommandTest()
                     {"ResourceGroup", {{"GUID", "group-1"}, {"Name", "default"}}}}),
       env_({{"SKYCTL_CONFIG_HOME", home_.path().string()},
             {"KINTRA_ENDPOINT", kServiceURL},
-            {"GLOBAL_CATALOG_ENDPOINT", kServiceURL}}) {
-  // What the plug-in's start-up sets before a command runs.
-  sdk::terminal::SetColorsEnabled(false);
-  plugin::InitTexts();
-  plugin::commands::flag::Reload();
+            {"GLOBAL_CATALOG_ENDPOINT", kServiceURL}}),
+      color_before_(sdk::terminal::ColorsEnabled()) {
+  StartUp(false);
   plugin::commands::behavior::SetPluginBehavior(plugin::commands::behavior::kBehavior01);
   plugin::commands::behavior::SetBetaBehavior(plugin::commands::behavior::kBehavior01);
+}
+
+CommandTest::~CommandTest() { StartUp(color_before_); }
+
+void CommandTest::StartUp(bool colored) {
+  // What the plug-in's start-up sets before a command runs: the colour switch first, since the
+  // error catalogue and the flag texts are built with it.
+  sdk::terminal::SetColorsEnabled(colored);
+  if (texts_colored_ == colored) return;
+  plugin::InitTexts();
+  plugin::commands::flag::Reload();
+  texts_colored_ = colored;
 }
 
 const plugin::commands::Factory& CommandTest::Factory() {
@@ -105,6 +116,11 @@ const plugin::commands::Factory& CommandTest::Factory() {
 }
 
 base::Error CommandTest::Run(const std::vector<std::string>& words) {
+  // The colour decision of start-up, with the terminal test answered by the test.
+  StartUp(color_.value_or(sdk::terminal::ColorsWanted(sdk::EnvColor().Get(env_), terminal_,
+                                                      !env_.Get("NO_COLOR").empty())));
+  out_.str("");
+  err_.str("");
   const plugin::commands::Factory& f = Factory();
   app_ = std::make_unique<cli::App>();
   app_->name = "skyctl catalog";
@@ -115,6 +131,20 @@ base::Error CommandTest::Run(const std::vector<std::string>& words) {
   std::vector<std::string> args{"catalog"};
   args.insert(args.end(), words.begin(), words.end());
   return app_->Run(args);
+}
+
+void CommandTest::ExpectPipeAndTerminal(const std::vector<std::string>& words,
+                                        const std::function<void()>& expect,
+                                        const std::string& pipe, const std::string& terminal) {
+  for (bool on_terminal : {false, true}) {
+    SCOPED_TRACE(on_terminal ? "on a terminal" : "on a pipe");
+    SetTerminal(on_terminal);
+    expect();
+    EXPECT_EQ(Run(words).message(), "");
+    EXPECT_EQ(Out(), on_terminal ? terminal : pipe);
+    EXPECT_EQ(Err(), "");
+  }
+  SetTerminal(false);
 }
 
 }  // namespace testutil

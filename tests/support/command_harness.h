@@ -1,10 +1,12 @@
 #pragma once
 // In-process runs of command lines: a signed-in host configuration in a temporary directory, an
-// environment map pointing the services at a stub, the terminal UI on string streams, and an
-// HTTP stub that answers only the requests a test expects and fails the test on any other.
+// environment map pointing the services at a stub, the terminal UI on string streams (a pipe
+// without colour, or a terminal, as a test chooses), and an HTTP stub that answers only the
+// requests a test expects and fails the test on any other.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -72,6 +74,7 @@ class CommandTest : public ::testing::Test {
   static constexpr char kServiceURL[] = "https://cm.stub.example";
 
   CommandTest();
+  ~CommandTest() override;
   void TearDown() override { http_->Verify(); }
 
   /// The host configuration's members; change them before the first Run or Factory call.
@@ -84,11 +87,27 @@ class CommandTest : public ::testing::Test {
   /// The factory over the host configuration (written on first use).
   const plugin::commands::Factory& Factory();
   /// Runs the words after "catalog" through the whole command tree, as the plug-in's run does
-  /// after its start-up, and returns the command's error.
+  /// after its start-up (colour decided, texts built), and returns the command's error.
   base::Error Run(const std::vector<std::string>& words);
-  /// What the run wrote to standard output and standard error.
+  /// What the last run wrote to standard output and standard error.
   std::string Out() const { return out_.str(); }
   std::string Err() const { return err_.str(); }
+
+  /// Standard output as an interactive terminal (true) or a pipe (false, every test's default)
+  /// from the next run on, as the GitHub CLI's iostreams.Test() sets it. Colour follows as
+  /// start-up decides it: on for a terminal, unless SKYCTL_COLOR (or NIMBRA_COLOR) or NO_COLOR
+  /// in Env() say otherwise. The UI's input is never a console: no command asks anything. The
+  /// process-wide colour switch and the texts built with it are restored when the test ends.
+  void SetTerminal(bool terminal) { terminal_ = terminal; }
+  /// Colour on or off from the next run on, whatever the terminal (iostreams' SetColorEnabled);
+  /// std::nullopt leaves it to the terminal again.
+  void SetColor(std::optional<bool> on) { color_ = on; }
+  /// Runs `words` on a pipe, then on a terminal, `expect` telling the stub before each run what
+  /// to expect: each run must succeed and write `pipe`, then `terminal`, on standard output and
+  /// nothing on standard error. The runs after it are on a pipe again.
+  void ExpectPipeAndTerminal(const std::vector<std::string>& words,
+                             const std::function<void()>& expect, const std::string& pipe,
+                             const std::string& terminal);
 
  private:
   TempDir home_;
@@ -102,6 +121,15 @@ class CommandTest : public ::testing::Test {
   std::optional<plugin::commands::Factory> factory_;
   // The application of the last run; a usage error shows its help through it.
   std::unique_ptr<cli::App> app_;
+  // What the command's standard output is, and the colour switch before the test.
+  bool terminal_ = false;
+  std::optional<bool> color_;
+  const bool color_before_;
+  // The colour switch the texts were last built with; nullopt before the first build.
+  std::optional<bool> texts_colored_;
+
+  // Sets the colour switch and, when it changed, rebuilds the texts that carry colour.
+  void StartUp(bool colored);
 };
 
 }  // namespace testutil

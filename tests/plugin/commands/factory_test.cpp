@@ -10,42 +10,30 @@ namespace {
 
 class FactoryTest : public testutil::CommandTest {};
 
-TEST_F(FactoryTest, EndpointsUseTheFactorysEnvironmentClockAndTransport) {
+// A request goes through the factory's transport, to the address the factory's environment
+// names, as the signed-in account of the factory's plug-in context.
+TEST_F(FactoryTest, EndpointsSendThroughTheTransportToTheEnvironmentsAddress) {
+  Env().Set("KINTRA_ENDPOINT", "https://other.stub.example");
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[]})"});
-  const commands::Factory& f = Factory();
-  resources::KintraEndpoint e = f.Endpoint();
-  EXPECT_EQ(e.Env, &Env());
-  EXPECT_EQ(e.BaseURLPath, kServiceURL);
-  EXPECT_EQ(e.AccountID, "account-1");
-  ASSERT_TRUE(e.ListCatalogs().has_value());
-  EXPECT_EQ(Http().requests().at(0).url, std::string(kServiceURL) + "/api/v1-beta/catalogs");
+  auto listed = Factory().Endpoint().ListCatalogs();
+  ASSERT_TRUE(listed.has_value()) << listed.error().message();
+  ASSERT_EQ(Http().requests().size(), 1u);
+  const auto& q = Http().requests().back();
+  EXPECT_EQ(q.url, "https://other.stub.example/api/v1-beta/catalogs");
+  EXPECT_EQ(q.header.Get("X-Auth-Resource-Account"), "account-1");
 }
 
+// A token that expires in an hour is stale for a clock two hours ahead: the refresh fails (no
+// refresher in the harness), so nothing is sent.
 TEST_F(FactoryTest, AStaleTokenIsJudgedByTheFactorysClock) {
-  // A token that expires in an hour is stale for a clock two hours ahead: the refresh fails
-  // (no refresher in the harness), so nothing is sent.
   commands::Factory later = Factory();
   later.Clock.now = [] { return testutil::NowSeconds() + 7200; };
   auto listed = later.Endpoint().ListCatalogs();
   ASSERT_FALSE(listed.has_value());
-  EXPECT_NE(listed.error().message().find("expired"), std::string::npos)
-      << listed.error().message();
+  EXPECT_EQ(listed.error().message(),
+            "error response from server: Login token is expired. Please update tokens using "
+            "'skyctl login' and try again");
   EXPECT_TRUE(Http().requests().empty());
-}
-
-TEST_F(FactoryTest, BoundActionsGetTheFactory) {
-  const commands::Factory& f = Factory();
-  const commands::Factory* seen = nullptr;
-  static const commands::Factory** out = nullptr;
-  out = &seen;
-  auto action = Bind(f, [](cli::Context&, const commands::Factory& given) {
-    *out = &given;
-    return base::Error();
-  });
-  cli::App app;
-  cli::Context ctx(app, nullptr, nullptr);
-  EXPECT_TRUE(action(ctx).ok());
-  EXPECT_EQ(seen, &f);
 }
 
 }  // namespace

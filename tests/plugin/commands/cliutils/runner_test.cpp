@@ -59,7 +59,15 @@ TEST_F(RunnerTest, FlagOrArgFallsBackToThePositionalBelowBehaviour10) {
   // The usage operation shows the command's help after the run.
   help_.str("");
   EXPECT_TRUE(err.As<UsageError>()->Usage().ok());
-  EXPECT_NE(help_.str().find("NAME:\n   skyctl catalog delete"), std::string::npos);
+  EXPECT_EQ(help_.str(),
+            "NAME:\n"
+            "   skyctl catalog delete\n"
+            "\n"
+            "USAGE:\n"
+            "   skyctl catalog delete [command options] [arguments...]\n"
+            "\n"
+            "OPTIONS:\n"
+            "   --catalog value, -c value  Specify the catalog name or ID.\n");
 }
 
 TEST_F(RunnerTest, EmptyOptionCountsAsAbsentAndDefaultsApply) {

@@ -27,12 +27,14 @@ TEST_F(DeleteTest, DeletesWhenTheUserMay) {
   Http().Expect("DELETE", "/api/v1-beta/catalogs/c1", {200, "{}"});
   ASSERT_EQ(Run({"delete", "--catalog", "dev catalog"}).message(), "");
   EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(DeleteTest, RefusedWithoutTheRight) {
   ExpectRights("c2", false);
   EXPECT_TRUE(Run({"delete", "--catalog", "Prod Apps"}).Is(errors::ErrNoPermissionDeleteCatalog()));
   EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(DeleteTest, PositionalNameCountsOnlyBelowBehaviour10) {
@@ -40,11 +42,13 @@ TEST_F(DeleteTest, PositionalNameCountsOnlyBelowBehaviour10) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kCatalogs});
   Http().Expect("DELETE", "/api/v1-beta/catalogs/c2", {200, "{}"});
   ASSERT_EQ(Run({"delete", "Prod Apps"}).message(), "");
+  EXPECT_EQ(Out(), "OK\n");
 
-  behavior::SetBetaBehavior(behavior::kBehavior10);
+  testutil::ScopedBetaBehavior beta(behavior::kBehavior10);
   base::Error err = Run({"delete", "Prod Apps"});
-  behavior::SetBetaBehavior(behavior::kBehavior01);
   EXPECT_TRUE(err.Is(errors::ErrCatalogNameRequired())) << err.message();
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

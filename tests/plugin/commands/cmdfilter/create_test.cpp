@@ -31,6 +31,7 @@ TEST_F(FilterCreateTest, WithoutFlagsStoresTheResetFilter) {
   ASSERT_EQ(Run({"filter", "create"}).message(), "");
   EXPECT_EQ(StoredFilter().dump(), R"({"id_filters":{},"include_all":true})");
   EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCreateTest, RulesIncludeTheOppositeOfIncludeAll) {
@@ -44,11 +45,14 @@ TEST_F(FilterCreateTest, RulesIncludeTheOppositeOfIncludeAll) {
   EXPECT_EQ(filter["category_filters"]["provider"]["include"], true);
   EXPECT_EQ(filter["category_filters"]["type"]["filter"]["filter_terms"],
             nlohmann::json::array({"foo", " bar", ""}));
+  EXPECT_EQ(Out(), "OK\n");
 
   ExpectAccountWrite();
   ASSERT_EQ(Run({"filter", "create", "--include-all", "TRUE", "--release", "dedicated"}).message(),
             "");
   EXPECT_EQ(StoredFilter()["category_filters"]["release"]["include"], false);
+  EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCreateTest, CategoriesByNameOrTagAndListsByID) {
@@ -67,23 +71,30 @@ TEST_F(FilterCreateTest, CategoriesByNameOrTagAndListsByID) {
             nlohmann::json::array({"storage", "files", "files"}));
   EXPECT_EQ(filter["id_filters"]["include"]["filter_terms"], nlohmann::json::array({"id-cos"}));
   EXPECT_EQ(filter["id_filters"]["exclude"]["filter_terms"], nlohmann::json::array({"id-dns"}));
+  EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCreateTest, BadValuesStopBeforeAnyFilterIsRead) {
   EXPECT_EQ(Run({"filter", "create", "--include-all", "nope"}).message(),
             "invalid boolean value \"nope\": use true or false");
+  EXPECT_EQ(Out(), "");
   EXPECT_TRUE(Http().requests().empty());
 
   ExpectCategories();
   EXPECT_EQ(Run({"filter", "create", "--category", "storage, files"}).message(),
             "Could not validate category \" files\". Pleaes verify value by running \"skyctl "
             "catalog offering category-options\". Either name or a tag value is valid");
+  EXPECT_EQ(Out(), "");
 
   Http().Expect("GET", "/api/v1/x", {200, R"({"id":"id-x"})"});
   Http().Expect("GET", "/api/v1/y", {404, "{}"});
   Http().Expect("GET", "/api/v1/?q=name:y", {200, R"({"resources":[]})"});
-  EXPECT_NE(Run({"filter", "create", "--include-list", "x,y"}).message().find("Could not find"),
-            std::string::npos);
+  EXPECT_EQ(Run({"filter", "create", "--include-list", "x,y"}).message(),
+            "Could not find offering y. There is only support at the moment for ID's and "
+            "programmatic name");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
   for (const auto& q : Http().requests()) {
     EXPECT_EQ(q.url.find("catalogaccount"), std::string::npos) << "no filter record was read";
   }

@@ -51,30 +51,164 @@ TEST_F(FilterCommandsTest, GetNamesCategoriesAndObjects) {
   ExpectObject("p-1", "lite");
   ExpectObject("o-2", "dns");
   ASSERT_EQ(Run({"filter", "get"}).message(), "");
-  EXPECT_NE(Out().find("Excluding Orvane Cloud Catalog"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("Storage,Archive"), std::string::npos) << "a tag of two categories";
-  EXPECT_EQ(Out().find("unknown"), std::string::npos) << "a tag no category holds is left out";
-  EXPECT_NE(Out().find("cos UI:lite UI"), std::string::npos);
-  EXPECT_NE(Out().find("dns UI"), std::string::npos);
+  // "files", a tag of two categories, names both; "unknown", a tag no category holds, is left
+  // out; an offering and its plan are named by their display names joined with ":".
+  EXPECT_EQ(Out(),
+            "                                    \n"
+            "Excluding Orvane Cloud Catalog   \n"
+            "\n"
+            "Type       Include   Tags   \n"
+            "category   true      Storage,Archive   \n"
+            "\n"
+            "Include   \n"
+            "cos UI:lite UI   \n"
+            "\n"
+            "Exclude   \n"
+            "dns UI   \n"
+            "\n");
+  EXPECT_EQ(Err(), "");
 
   // JSON shows what is stored.
   ExpectAccount(stored);
-  const std::size_t before = Out().size();
   ASSERT_EQ(Run({"filter", "get", "--output", "json"}).message(), "");
-  auto doc = nlohmann::json::parse(Out().substr(before));
-  EXPECT_EQ(doc["category_filters"]["category"]["filter"]["filter_terms"][1], "unknown");
+  EXPECT_EQ(Out(), R"({
+    "include_all": false,
+    "category_filters": {
+        "category": {
+            "include": true,
+            "filter": {
+                "filter_terms": [
+                    "files",
+                    "unknown"
+                ]
+            }
+        }
+    },
+    "id_filters": {
+        "include": {
+            "filter_terms": [
+                "o-1/p-1"
+            ]
+        },
+        "exclude": {
+            "filter_terms": [
+                "o-2"
+            ]
+        }
+    }
+})");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCommandsTest, OptionsListEveryRule) {
   ExpectCategories();
   ASSERT_EQ(Run({"filter", "options", "--output", "json"}).message(), "");
-  auto doc = nlohmann::json::parse(Out());
-  EXPECT_EQ(doc["format_kind"], nlohmann::json::array({"stackora", "helm", "terraform"})) << Out();
-  EXPECT_EQ(doc["category"].size(), 2u);
+  EXPECT_EQ(Out(), R"({
+    "format_kind": [
+        "stackora",
+        "helm",
+        "terraform"
+    ],
+    "deployment_target": [
+        "target_zup",
+        "target_zorl"
+    ],
+    "provider": [
+        "orvane_created",
+        "bitnami_created",
+        "orvane_community",
+        "orvane_third_party",
+        "orvane_experimental"
+    ],
+    "pricing_plan": [
+        "lite",
+        "free"
+    ],
+    "compliance": [
+        "eu_access",
+        "hipaa",
+        "rc_compatible",
+        "service_endpoint_supported"
+    ],
+    "release": [
+        "orvane_beta",
+        "dedicated",
+        "orvane_deprecated"
+    ],
+    "type": [
+        "iaas",
+        "offering",
+        "service",
+        "template",
+        "runtime"
+    ],
+    "category": [
+        {
+            "display_name": {
+                "en": "Storage"
+            },
+            "tags": [
+                "storage",
+                "files"
+            ]
+        },
+        {
+            "display_name": {
+                "en": "Archive"
+            },
+            "tags": [
+                "files"
+            ]
+        }
+    ]
+})");
+  EXPECT_EQ(Err(), "");
+  // The keys and values read as their English labels.
   ExpectCategories();
   ASSERT_EQ(Run({"filter", "options"}).message(), "");
-  EXPECT_NE(Out().find("Offering format"), std::string::npos);
-  EXPECT_NE(Out().find("Helm charts"), std::string::npos);
+  EXPECT_EQ(Out(),
+            "Offering format   ID   \n"
+            "Stackoras         stackora   \n"
+            "Helm charts       helm   \n"
+            "Terraform         terraform   \n"
+            "\n"
+            "Compliance                   ID   \n"
+            "EU Supported                 eu_access   \n"
+            "HIPAA Enabled                hipaa   \n"
+            "IAM-enabled                  rc_compatible   \n"
+            "Service Endpoint Supported   service_endpoint_supported   \n"
+            "\n"
+            "Deployment target           ID   \n"
+            "Orvane Kubernetes Service   target_zup   \n"
+            "Red Hat OpenShift           target_zorl   \n"
+            "\n"
+            "Release      ID   \n"
+            "Beta         orvane_beta   \n"
+            "Dedicated    dedicated   \n"
+            "Deprecated   orvane_deprecated   \n"
+            "\n"
+            "Pricing plan   ID   \n"
+            "Lite           lite   \n"
+            "Free           free   \n"
+            "\n"
+            "Provider       ID   \n"
+            "Orvane         orvane_created   \n"
+            "Bitnami        bitnami_created   \n"
+            "Community      orvane_community   \n"
+            "Third Party    orvane_third_party   \n"
+            "Experimental   orvane_experimental   \n"
+            "\n"
+            "type           ID   \n"
+            "IaaS           iaas   \n"
+            "Software       offering   \n"
+            "Service        service   \n"
+            "Starter kits   template   \n"
+            "Runtime        runtime   \n"
+            "\n"
+            "category   Tags   \n"
+            "Storage    storage,files   \n"
+            "Archive    files   \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCommandsTest, OfferingAddsTermsAndKeepsEverythingElse) {
@@ -94,6 +228,8 @@ TEST_F(FilterCommandsTest, OfferingAddsTermsAndKeepsEverythingElse) {
                    "FALSE"})
                   .message(),
               "");
+    EXPECT_EQ(Out(), "OK\n");
+    EXPECT_EQ(Err(), "");
   }
   auto body = LastBody();
   EXPECT_EQ(body["_rev"], "4-x");
@@ -105,8 +241,10 @@ TEST_F(FilterCommandsTest, OfferingAddsTermsAndKeepsEverythingElse) {
 
 TEST_F(FilterCommandsTest, OfferingRefusals) {
   EXPECT_TRUE(Run({"filter", "offering"}).Is(errors::ErrOfferingRequiredForFilter()));
+  EXPECT_EQ(Out(), "");
   EXPECT_EQ(Run({"filter", "offering", "-o", "cos", "--include", "maybe"}).message(),
             "invalid boolean value \"maybe\": use true or false");
+  EXPECT_EQ(Out(), "");
   EXPECT_TRUE(Http().requests().empty()) << "nothing asked before the values are good";
 
   // A plan of another offering: nothing is written.
@@ -117,10 +255,13 @@ TEST_F(FilterCommandsTest, OfferingRefusals) {
   EXPECT_TRUE(Run({"filter", "offering", "-o", "cos", "--plans-list", "p-9"})
                   .Is(errors::ErrPlanNotFound()));
   EXPECT_EQ(Http().requests().back().method, "GET");
+  EXPECT_EQ(Out(), "");
 
   // Without the right to manage the account: the account record is not even read.
   Http().Expect("GET", "/ui/v1/landing/context", {200, R"({"can_manage_account":false})"});
   EXPECT_TRUE(Run({"filter", "offering", "-o", "cos"}).Is(errors::ErrNoPermissionAccountFilter()));
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(FilterCommandsTest, DeleteResetsAndTheSwitchesKeepTheRecord) {
@@ -128,6 +269,8 @@ TEST_F(FilterCommandsTest, DeleteResetsAndTheSwitchesKeepTheRecord) {
   Http().Expect("PUT", "/api/v1-beta/catalogaccount", {200, "{}"});
   ASSERT_EQ(Run({"filter", "delete"}).message(), "");
   EXPECT_EQ(LastBody()["account_filters"].dump(), R"({"id_filters":{},"include_all":true})");
+  EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 
   for (const char* command : {"hide-orvane-public-catalog", "show-orvane-public-catalog"}) {
     Http().Expect("GET", "/api/v1-beta/catalogaccount",
@@ -139,8 +282,9 @@ TEST_F(FilterCommandsTest, DeleteResetsAndTheSwitchesKeepTheRecord) {
     EXPECT_EQ(body["account_filters"]["include_all"], false);
     EXPECT_EQ(body.value("hide_ORVANE_cloud_catalog", false),
               std::string(command).starts_with("hide"));
+    EXPECT_EQ(Out(), "OK\n");
+    EXPECT_EQ(Err(), "");
   }
-  EXPECT_EQ(Out(), "OK\nOK\nOK\n");
 }
 
 TEST_F(FilterCommandsTest, ARefusedWriteIsTheCommandsError) {
@@ -149,6 +293,7 @@ TEST_F(FilterCommandsTest, ARefusedWriteIsTheCommandsError) {
   EXPECT_EQ(Run({"filter", "delete"}).message(),
             "error response from server: Error response from server. Status code: 409");
   EXPECT_EQ(Out(), "") << "no OK line";
+  EXPECT_EQ(Err(), "");
 }
 
 TEST(SwitchTest, ParsesTheAcceptedSpellings) {

@@ -40,12 +40,49 @@ class CategoriesTest : public testutil::CommandTest {
 TEST_F(CategoriesTest, OptionsAsTableAndJson) {
   ExpectCategories();
   ASSERT_EQ(Run({"offering", "category-options"}).message(), "");
-  EXPECT_EQ(Out().substr(0, 40), "Name              Tags            Descri");
-  EXPECT_NE(Out().find("Storage           storage,files   Disks"), std::string::npos) << Out();
-  const std::size_t table = Out().size();
+  // A category without a description shows an empty cell.
+  EXPECT_EQ(Out(),
+            "Name              Tags            Description   \n"
+            "Storage           storage,files   Disks   \n"
+            "Developer Tools   dev_ops         Tools   \n"
+            "dev_ops           devops_late        \n");
+  EXPECT_EQ(Err(), "");
   ExpectCategories();
   ASSERT_EQ(Run({"offering", "category-options", "--output", "JSON"}).message(), "");
-  EXPECT_EQ(nlohmann::json::parse(Out().substr(table)).size(), 3u);
+  EXPECT_EQ(Out(), R"([
+    {
+        "description": {
+            "en": "Disks"
+        },
+        "display_name": {
+            "en": "Storage"
+        },
+        "tags": [
+            "storage",
+            "files"
+        ]
+    },
+    {
+        "description": {
+            "en": "Tools"
+        },
+        "display_name": {
+            "en": "Developer Tools"
+        },
+        "tags": [
+            "dev_ops"
+        ]
+    },
+    {
+        "display_name": {
+            "en": "dev_ops"
+        },
+        "tags": [
+            "devops_late"
+        ]
+    }
+])");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(CategoriesTest, AnOfferingBelongsOncePerPairOfEqualTags) {
@@ -53,10 +90,43 @@ TEST_F(CategoriesTest, AnOfferingBelongsOncePerPairOfEqualTags) {
   ExpectCategories();
   ASSERT_EQ(
       Run({"offering", "categories", "-c", "c1", "-o", "redis", "--output", "json"}).message(), "");
-  auto doc = nlohmann::json::parse(Out());
-  ASSERT_EQ(doc.size(), 2u);
-  EXPECT_EQ(doc[0]["display_name"]["en"], "Storage");
-  EXPECT_EQ(doc[1]["display_name"]["en"], "Storage");
+  EXPECT_EQ(Out(), R"([
+    {
+        "description": {
+            "en": "Disks"
+        },
+        "display_name": {
+            "en": "Storage"
+        },
+        "tags": [
+            "storage",
+            "files"
+        ]
+    },
+    {
+        "description": {
+            "en": "Disks"
+        },
+        "display_name": {
+            "en": "Storage"
+        },
+        "tags": [
+            "storage",
+            "files"
+        ]
+    }
+])");
+  EXPECT_EQ(Err(), "");
+
+  ExpectSearch(R"(["files","storage","other"])");
+  ExpectCategories();
+  ASSERT_EQ(Run({"offering", "categories", "-c", "c1", "-o", "redis"}).message(), "");
+  EXPECT_EQ(Out(),
+            "OK\n"
+            "Name      Tags            Description   \n"
+            "Storage   storage,files   Disks   \n"
+            "Storage   storage,files   Disks   \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(CategoriesTest, NoCategories) {
@@ -64,12 +134,20 @@ TEST_F(CategoriesTest, NoCategories) {
   ExpectCategories();
   ASSERT_EQ(Run({"offering", "categories", "-c", "c1", "--output", "json"}).message(), "");
   EXPECT_EQ(Out(), "null");
-  ExpectSearch("null");
-  ExpectCategories();
-  ASSERT_EQ(Run({"offering", "categories", "-c", "c1"}).message(), "");
-  EXPECT_EQ(Out(),
-            "nullNo categories found. Run skyctl catalog offering category-options and skyctl "
-            "catalog offering add-category to add a category to your offering.\n");
+  EXPECT_EQ(Err(), "");
+
+  // No OK line; on a terminal the two command lines are bright yellow and bold.
+  ExpectPipeAndTerminal(
+      {"offering", "categories", "-c", "c1"},
+      [&] {
+        ExpectSearch("null");
+        ExpectCategories();
+      },
+      "No categories found. Run skyctl catalog offering category-options and skyctl catalog "
+      "offering add-category to add a category to your offering.\n",
+      "No categories found. Run \x1b[93;1mskyctl catalog offering category-options\x1b[0m and "
+      "\x1b[93;1mskyctl catalog offering add-category\x1b[0m to add a category to your "
+      "offering.\n");
 }
 
 TEST_F(CategoriesTest, AddFindsTheTagByNameOrTagAndTheLastMatchWins) {
@@ -92,8 +170,9 @@ TEST_F(CategoriesTest, AddFindsTheTagByNameOrTagAndTheLastMatchWins) {
         "");
     auto body = nlohmann::json::parse(Http().requests().back().body);
     EXPECT_EQ(body["tags"], nlohmann::json::array({"old", c.tag}));
+    EXPECT_EQ(Out(), "") << "a successful addition prints nothing";
+    EXPECT_EQ(Err(), "");
   }
-  EXPECT_EQ(Out(), "") << "a successful addition prints nothing";
 }
 
 TEST_F(CategoriesTest, AddRefusesUnknownCategoriesBeforeLookingForTheOffering) {
@@ -102,6 +181,7 @@ TEST_F(CategoriesTest, AddRefusesUnknownCategoriesBeforeLookingForTheOffering) {
         std::vector<std::string>{"offering", "add-category", "-c", "nope"}}) {
     ExpectCategories();
     EXPECT_EQ(Run(words).message(), "the tag provided is not a valid ID for a category");
+    EXPECT_EQ(Out(), "");
   }
   EXPECT_EQ(Http().requests().size(), 2u) << "only the category document was asked for";
 
@@ -109,6 +189,7 @@ TEST_F(CategoriesTest, AddRefusesUnknownCategoriesBeforeLookingForTheOffering) {
   ExpectSearch(R"(["storage"])");
   ASSERT_EQ(Run({"offering", "add-category", "-c", "c1", "--category", "Storage"}).message(), "");
   EXPECT_EQ(Out(), "the tag provided is already in use for this offering\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(CategoriesTest, OddDocumentsNeverCrash) {
@@ -116,21 +197,29 @@ TEST_F(CategoriesTest, OddDocumentsNeverCrash) {
   ExpectCategories(R"({"storage":{}})");
   EXPECT_EQ(Run({"offering", "category-options"}).message(),
             "The global catalog sent a category document that is not a list.");
+  EXPECT_EQ(Out(), "");
   // Members of other shapes are skipped: no name, tags that are not texts, nested children.
   const std::string odd = R"([7, {"tags":"storage"}, {"display_name":"Storage","tags":[1, "x"]},
                               {"display_name":{"en":"Nested"},"tags":["n"],
                                "children":{"id":"loop","children":"loop"}}])";
   ExpectCategories(odd);
   ASSERT_EQ(Run({"offering", "category-options"}).message(), "");
-  EXPECT_NE(Out().find("Nested"), std::string::npos);
+  EXPECT_EQ(Out(),
+            "Name     Tags   Description   \n"
+            "                   \n"
+            "                   \n"
+            "         x         \n"
+            "Nested   n         \n");
   ExpectCategories(odd);
   EXPECT_EQ(Run({"offering", "add-category", "-c", "c1", "--category", "Storage"}).message(),
             "the tag provided is not a valid ID for a category");
+  EXPECT_EQ(Out(), "");
   // A missing document lists nothing.
   Http().Expect("GET", "/api/v1/catalog_features_categories?complete=true&depth=10",
                 {200, R"({"id":"x","metadata":{"other":{}}})"});
   ASSERT_EQ(Run({"offering", "category-options", "--output", "json"}).message(), "");
-  EXPECT_EQ(Out().substr(Out().size() - 4), "null");
+  EXPECT_EQ(Out(), "null");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ TEST_F(OfferingConventionsTest, CommonOpeningAndMissingValues) {
       {{"offering", "delete", "--catalog", "c"},
        "Incorrect Usage. The --offering is required: offering ID.",
        true},
+      // The description's own full stop, then the message's.
       {{"offering", "import-version", "--catalog", "c", "--offering", "o"},
        "Incorrect Usage. The --zipurl is required: Zip URL Flag Value. This is a \"tgz\" file "
-       "containing the package.",
+       "containing the package..",
        true},
       {{"offering", "get", "--offering", "o"},
        "Incorrect Usage. The --catalog is required: catalog name or ID.",
@@ -50,7 +51,9 @@ TEST_F(OfferingConventionsTest, CommonOpeningAndMissingValues) {
        true},
       // The two forms of a missing version locator; blanks alone count as missing.
       {{"offering", "refresh-version", "--zipurl", "u"},
-       "Incorrect Usage. The --version-locator is required: ",
+       "Incorrect Usage. The --version-locator is required: The version locator is needed to find "
+       "particular version. You can find it using the command: 'skyctl catalog offering list "
+       "--catalog <NAME or ID>'.",
        true},
       {{"offering", "create-draft"}, locator_error, false},
       {{"offering", "merge-draft", "--version-locator", "  "}, locator_error, false},
@@ -59,11 +62,12 @@ TEST_F(OfferingConventionsTest, CommonOpeningAndMissingValues) {
   for (const Case& c : cases) {
     base::Error err = Run(c.words);
     SCOPED_TRACE(c.words[1]);
-    EXPECT_EQ(err.message().substr(0, c.error.size()), c.error);
+    EXPECT_EQ(err.message(), c.error);
     EXPECT_EQ(err.As<cliutils::UsageError>() != nullptr, c.usage) << err.message();
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(Err(), "");
   }
   EXPECT_TRUE(Http().requests().empty()) << "nothing is sent";
-  EXPECT_EQ(Out(), "");
 }
 
 TEST(OfferingStateTest, MarkersAreCaseSensitiveSubstrings) {
@@ -121,9 +125,9 @@ TEST_F(VersionLookupTest, RepliesWithoutTheVersionAreClearErrors) {
   auto endpoint = Factory().Endpoint();
   auto wrong = LookupVersion(endpoint, "c1.v1");
   ASSERT_FALSE(wrong.has_value());
-  EXPECT_NE(wrong.error().message().find("cannot unmarshal object into \"kinds\""),
-            std::string::npos)
-      << wrong.error().message();
+  EXPECT_EQ(wrong.error().message(),
+            "Error response from server: json: cannot unmarshal object into \"kinds\" (expected "
+            "array)");
 }
 
 }  // namespace

@@ -68,30 +68,42 @@ TEST_F(DraftsTest, StateGates) {
     EXPECT_EQ(err.message(), c.refusal);
     if (!c.refusal.empty()) {
       EXPECT_EQ(Http().requests().back().method, "GET") << "no change is asked for";
+      EXPECT_EQ(Out(), "");
+    } else if (c.command == "refresh-version") {
+      EXPECT_EQ(Out(),
+                "Refreshing version " + c.number + " of Redis HA to use https://h/r-2.tgz\nOK\n");
+    } else {
+      EXPECT_EQ(Out(), "OK\n");
     }
+    EXPECT_EQ(Err(), "");
   }
 }
 
+// On a terminal the version and the offering are cyan; the package address is not coloured.
 TEST_F(DraftsTest, RefreshSaysWhatItDid) {
-  ExpectLookup("7.0.5-draft", "draft");
-  Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[{"id":"c1"}]})"});
-  Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
-                {200, R"({"resources":[{"id":"o1","label":"Redis HA"}]})"});
-  Http().Expect("PUT",
-                "/api/v1-beta/catalogs/c1/offerings/o1/reload?zipurl=https://h/a%26b.tgz&"
-                "targetVersion=7.0.5-draft&includeConfig=true",
-                {200, "{}"});
-  ASSERT_EQ(Run({"offering", "refresh-version", "--vl", "c1.v1", "--zipurl", "https://h/a&b.tgz",
-                 "--include-config"})
-                .message(),
-            "");
-  EXPECT_EQ(Out(), "Refreshing version 7.0.5-draft of Redis HA to use https://h/a&b.tgz\nOK\n");
+  ExpectPipeAndTerminal(
+      {"offering", "refresh-version", "--vl", "c1.v1", "--zipurl", "https://h/a&b.tgz",
+       "--include-config"},
+      [&] {
+        ExpectLookup("7.0.5-draft", "draft");
+        Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[{"id":"c1"}]})"});
+        Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
+                      {200, R"({"resources":[{"id":"o1","label":"Redis HA"}]})"});
+        Http().Expect("PUT",
+                      "/api/v1-beta/catalogs/c1/offerings/o1/reload?zipurl=https://h/a%26b.tgz&"
+                      "targetVersion=7.0.5-draft&includeConfig=true",
+                      {200, "{}"});
+      },
+      "Refreshing version 7.0.5-draft of Redis HA to use https://h/a&b.tgz\nOK\n",
+      "Refreshing version \x1b[36;1m7.0.5-draft\x1b[0m of \x1b[36;1mRedis HA\x1b[0m to use "
+      "https://h/a&b.tgz\n\x1b[32;1mOK\x1b[0m\n");
 }
 
 TEST_F(DraftsTest, DeleteVersionNeedsNoLookup) {
   Http().Expect("DELETE", "/api/v1-beta/versions/c1.v9", {200, "{}"});
   ASSERT_EQ(Run({"offering", "delete-version", "--version-locator", "c1.v9"}).message(), "");
   EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
   EXPECT_EQ(Http().requests().size(), 1u);
 }
 
@@ -99,11 +111,14 @@ TEST_F(DraftsTest, ServiceErrorsComeBackUnchangedWithNothingPrinted) {
   Http().Expect("GET", "/api/v1-beta/versions/c1.v1", {404, R"({"message":"no such version"})"});
   EXPECT_EQ(Run({"offering", "create-draft", "--version-locator", "c1.v1"}).message(),
             "Error response from server: Error response from server. Status code: 404");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
   ExpectLookup("1.0.0", "account-published");
   Http().Expect("POST", "/api/v1-beta/versions/c1.v1/workingcopy", {409, R"({"message":"x"})"});
   EXPECT_EQ(Run({"offering", "create-draft", "--version-locator", "c1.v1"}).message(),
             "Error response from server: Error response from server. Status code: 409");
   EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

@@ -34,19 +34,70 @@ class InspectTest : public testutil::CommandTest {
 TEST_F(InspectTest, GetShowsTheOneOfferingOfTheOneCatalog) {
   ExpectSearch(std::string(kRedis) + "," + kVpc, "");
   ASSERT_EQ(Run({"offering", "get", "--catalog", "dev", "--offering", "redis"}).message(), "");
-  EXPECT_EQ(Out().substr(0, 34), "Retrieving offering redis...\nOK\n  ");
-  EXPECT_NE(Out().find("|__7.0.5"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("Published to account"), std::string::npos);
-  EXPECT_NE(Out().find("c1.v2"), std::string::npos) << "the locator is built from the catalog";
+  // The locators are built from the catalog id and the version's id.
+  EXPECT_EQ(Out(),
+            "Retrieving offering redis...\n"
+            "OK\n"
+            "                                                                    \n"
+            "Name            ID   Current State          Version Locator      \n"
+            "Redis HA        o1                                               \n"
+            "|__Kubernetes                                                    \n"
+            "   |__7.0.5          Published to account   c1.v1                \n"
+            "   |__7.1.0          Draft                  c1.v2                \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, GetAsJsonWritesTheOfferingOnly) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings", {200, Page(kRedis)});
   ASSERT_EQ(Run({"offering", "get", "-c", "Dev Catalog", "--output", "JSON"}).message(), "");
-  auto doc = nlohmann::json::parse(Out());
-  EXPECT_EQ(doc["label"], "Redis HA");
-  EXPECT_EQ(Out().find("Retrieving"), std::string::npos);
+  EXPECT_EQ(Out(), R"({
+    "id": "o1",
+    "label": "Redis HA",
+    "rating": {},
+    "created": "0001-01-01T00:00:00Z",
+    "updated": "0001-01-01T00:00:00Z",
+    "kinds": [
+        {
+            "created": "0001-01-01T00:00:00Z",
+            "updated": "0001-01-01T00:00:00Z",
+            "target_kind": "zup",
+            "versions": [
+                {
+                    "id": "v1",
+                    "version": "7.0.5",
+                    "created": "0001-01-01T00:00:00Z",
+                    "updated": "0001-01-01T00:00:00Z",
+                    "validation": {},
+                    "install": {},
+                    "entitlement": {},
+                    "deprecated": false,
+                    "state": {
+                        "current": "account-published"
+                    }
+                },
+                {
+                    "id": "v2",
+                    "version": "7.1.0",
+                    "created": "0001-01-01T00:00:00Z",
+                    "updated": "0001-01-01T00:00:00Z",
+                    "validation": {},
+                    "install": {},
+                    "entitlement": {},
+                    "deprecated": false,
+                    "state": {
+                        "current": "draft"
+                    }
+                }
+            ]
+        }
+    ],
+    "catalog_id": "c1",
+    "catalog_name": "Dev Catalog",
+    "hidden": false,
+    "provider": ""
+})");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, GetNeedsExactlyOneCatalogAndExactlyOneOffering) {
@@ -54,49 +105,188 @@ TEST_F(InspectTest, GetNeedsExactlyOneCatalogAndExactlyOneOffering) {
   ExpectSearch(kRedis, kRedis);
   EXPECT_TRUE(
       Run({"offering", "get", "-c", "dev", "-o", "redis"}).Is(errors::ErrOfferingNotFound()));
+  EXPECT_EQ(Out(), "");
   // Two offerings match in the one catalog: the catalog error.
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
                 {200, Page(std::string(kRedis) + "," + kVpc)});
   EXPECT_TRUE(Run({"offering", "get", "-c", "c1"}).Is(errors::ErrCatalogNotFound()));
+  EXPECT_EQ(Out(), "");
   // The search failed: its error is not shown, the empty result is judged.
   Http().Expect("GET", "/api/v1-beta/catalogs", {500, "{}"});
   EXPECT_TRUE(Run({"offering", "get", "-c", "c1", "-o", "x"}).Is(errors::ErrOfferingNotFound()));
   EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, ListMatchesByIdOrLabelPartAndRefusesSeveral) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   EXPECT_TRUE(Run({"offering", "list", "--catalog", "dev"}).Is(errors::ErrCatalogAmbiguous()))
       << "an id that is also part of another label";
+  EXPECT_EQ(Out(), "");
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   EXPECT_TRUE(Run({"offerings", "--catalog", "nope"}).Is(errors::ErrCatalogNotFound()));
+  EXPECT_EQ(Out(), "");
 
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/dev/offerings", {200, Page(kVpc)});
   ASSERT_EQ(Run({"offerings", "--catalog", "more"}).message(), "");
-  EXPECT_EQ(Out().find("OK"), std::string::npos) << "no message and no OK line";
-  EXPECT_NE(Out().find("VPC Landing Zone"), std::string::npos);
+  // No message and no OK line.
+  EXPECT_EQ(Out(),
+            "                                                                \n"
+            "Name               ID   Current State   Version Locator      \n"
+            "VPC Landing Zone   o2                                        \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, ListAsJsonWritesTheWholePage) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings", {200, Page(kRedis)});
   ASSERT_EQ(Run({"offering", "list", "--catalog", "c1", "--output", "json"}).message(), "");
-  auto doc = nlohmann::json::parse(Out());
-  EXPECT_EQ(doc["total_count"], 2);
-  EXPECT_EQ(doc["resources"][0]["label"], "Redis HA");
+  EXPECT_EQ(Out(), R"({
+    "offset": 0,
+    "limit": 100,
+    "total_count": 2,
+    "first": "",
+    "next": "",
+    "resources": [
+        {
+            "id": "o1",
+            "label": "Redis HA",
+            "rating": {},
+            "created": "0001-01-01T00:00:00Z",
+            "updated": "0001-01-01T00:00:00Z",
+            "kinds": [
+                {
+                    "created": "0001-01-01T00:00:00Z",
+                    "updated": "0001-01-01T00:00:00Z",
+                    "target_kind": "zup",
+                    "versions": [
+                        {
+                            "id": "v1",
+                            "version": "7.0.5",
+                            "created": "0001-01-01T00:00:00Z",
+                            "updated": "0001-01-01T00:00:00Z",
+                            "validation": {},
+                            "install": {},
+                            "entitlement": {},
+                            "deprecated": false,
+                            "state": {
+                                "current": "account-published"
+                            }
+                        },
+                        {
+                            "id": "v2",
+                            "version": "7.1.0",
+                            "created": "0001-01-01T00:00:00Z",
+                            "updated": "0001-01-01T00:00:00Z",
+                            "validation": {},
+                            "install": {},
+                            "entitlement": {},
+                            "deprecated": false,
+                            "state": {
+                                "current": "draft"
+                            }
+                        }
+                    ]
+                }
+            ],
+            "catalog_id": "c1",
+            "catalog_name": "",
+            "hidden": false,
+            "provider": ""
+        }
+    ]
+})");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, SearchNarrowsVersionsAndReportsAFailingCatalog) {
   ExpectSearch(std::string(kRedis) + "," + kVpc, kVpc);
+  // Offerings match by name (both catalogs hold one); the version narrows their versions.
   ASSERT_EQ(Run({"offering", "search", "--version", "7.1", "--output", "json"}).message(), "");
-  auto doc = nlohmann::json::parse(Out());
-  ASSERT_EQ(doc.size(), 2u) << "offerings match by name; the version narrows their versions";
-  const auto& kinds = doc[0]["offerings"][0]["kinds"];
-  ASSERT_EQ(kinds.size(), 1u) << Out();
-  ASSERT_EQ(kinds[0]["versions"].size(), 1u);
-  EXPECT_EQ(kinds[0]["versions"][0]["version"], "7.1.0");
+  EXPECT_EQ(Out(), R"([
+    {
+        "id": "c1",
+        "label": "Dev Catalog",
+        "created": "0001-01-01T00:00:00Z",
+        "updated": "0001-01-01T00:00:00Z",
+        "catalog_filters": {
+            "include_all": false,
+            "id_filters": {}
+        },
+        "offerings": [
+            {
+                "id": "o1",
+                "label": "Redis HA",
+                "rating": {},
+                "created": "0001-01-01T00:00:00Z",
+                "updated": "0001-01-01T00:00:00Z",
+                "kinds": [
+                    {
+                        "created": "0001-01-01T00:00:00Z",
+                        "updated": "0001-01-01T00:00:00Z",
+                        "target_kind": "zup",
+                        "versions": [
+                            {
+                                "id": "v2",
+                                "version": "7.1.0",
+                                "created": "0001-01-01T00:00:00Z",
+                                "updated": "0001-01-01T00:00:00Z",
+                                "validation": {},
+                                "install": {},
+                                "entitlement": {},
+                                "deprecated": false,
+                                "state": {
+                                    "current": "draft"
+                                }
+                            }
+                        ]
+                    }
+                ],
+                "catalog_id": "c1",
+                "catalog_name": "Dev Catalog",
+                "hidden": false,
+                "provider": ""
+            },
+            {
+                "id": "o2",
+                "label": "VPC Landing Zone",
+                "rating": {},
+                "created": "0001-01-01T00:00:00Z",
+                "updated": "0001-01-01T00:00:00Z",
+                "catalog_id": "c1",
+                "catalog_name": "Dev Catalog",
+                "hidden": false,
+                "provider": ""
+            }
+        ]
+    },
+    {
+        "id": "dev",
+        "label": "More DEV",
+        "created": "0001-01-01T00:00:00Z",
+        "updated": "0001-01-01T00:00:00Z",
+        "catalog_filters": {
+            "include_all": false,
+            "id_filters": {}
+        },
+        "offerings": [
+            {
+                "id": "o2",
+                "label": "VPC Landing Zone",
+                "rating": {},
+                "created": "0001-01-01T00:00:00Z",
+                "updated": "0001-01-01T00:00:00Z",
+                "catalog_id": "c1",
+                "catalog_name": "More DEV",
+                "hidden": false,
+                "provider": ""
+            }
+        ]
+    }
+])");
+  EXPECT_EQ(Err(), "");
 
   // The second matching catalog fails: its error is the command's, although results came.
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
@@ -104,14 +294,24 @@ TEST_F(InspectTest, SearchNarrowsVersionsAndReportsAFailingCatalog) {
   Http().Expect("GET", "/api/v1-beta/catalogs/dev/offerings", {503, "down"});
   EXPECT_EQ(Run({"offering", "search"}).message(),
             "Error response from server. Status code: 503; message: down");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, SearchWithoutFlagsShowsEveryCatalogWithOfferings) {
   ExpectSearch(kRedis, kVpc);
   ASSERT_EQ(Run({"offering", "search"}).message(), "");
-  EXPECT_NE(Out().find("Dev Catalog"), std::string::npos);
-  EXPECT_NE(Out().find("More DEV"), std::string::npos);
-  EXPECT_NE(Out().find("|__Redis HA"), std::string::npos) << Out();
+  EXPECT_EQ(Out(),
+            "                                                                          \n"
+            "Name                  ID   Current State          Version Locator      \n"
+            "Dev Catalog                                                            \n"
+            "|__Redis HA           o1                                               \n"
+            "   |__Kubernetes                                                       \n"
+            "      |__7.0.5             Published to account   c1.v1                \n"
+            "      |__7.1.0             Draft                  c1.v2                \n"
+            "More DEV                                                               \n"
+            "|__VPC Landing Zone   o2                                               \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, SearchTableLeavesOutTheOfferingsOfAReplyThatBrokeOff) {
@@ -123,9 +323,12 @@ TEST_F(InspectTest, SearchTableLeavesOutTheOfferingsOfAReplyThatBrokeOff) {
                 {200, Page(std::string(kRedis) + R"(,{"id":"o2","lab)")});
   Http().Expect("GET", "/api/v1-beta/catalogs/dev/offerings", {200, Page(kVpc)});
   ASSERT_EQ(Run({"offering", "search"}).message(), "");
-  EXPECT_EQ(Out().find("Dev Catalog"), std::string::npos) << Out();
-  EXPECT_EQ(Out().find("Redis HA"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("|__VPC Landing Zone"), std::string::npos) << Out();
+  EXPECT_EQ(Out(),
+            "                                                                   \n"
+            "Name                  ID   Current State   Version Locator      \n"
+            "More DEV                                                        \n"
+            "|__VPC Landing Zone   o2                                        \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(InspectTest, RepliesWithOddKindsAndVersions) {
@@ -136,11 +339,17 @@ TEST_F(InspectTest, RepliesWithOddKindsAndVersions) {
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings", {200, Page(odd)});
   ASSERT_EQ(Run({"offerings", "--catalog", "c1"}).message(), "");
-  EXPECT_NE(Out().find("Null Versions"), std::string::npos);
-  EXPECT_NE(Out().find("|__OpenShift"), std::string::npos) << Out();
+  EXPECT_EQ(Out(),
+            "                                                             \n"
+            "Name            ID   Current State   Version Locator      \n"
+            "No Kinds        o1                                        \n"
+            "Null Kinds      o2                                        \n"
+            "Null Versions   o3                                        \n"
+            "|__OpenShift                                              \n"
+            "|__                                                       \n");
+  EXPECT_EQ(Err(), "");
 
   // A wrong type is the decoding error, with nothing printed.
-  const std::string before = Out();
   Http().Expect("GET", "/api/v1-beta/catalogs", {200, kTwoDevCatalogs});
   Http().Expect("GET", "/api/v1-beta/catalogs/c1/offerings",
                 {200, Page(R"({"id":"o1","kinds":[{"versions":{"version":"1"}}]})")});
@@ -148,7 +357,8 @@ TEST_F(InspectTest, RepliesWithOddKindsAndVersions) {
   EXPECT_EQ(err.message(),
             "error response from server: json: cannot unmarshal object into \"versions\" "
             "(expected array)");
-  EXPECT_EQ(Out(), before);
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

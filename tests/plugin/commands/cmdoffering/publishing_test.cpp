@@ -18,37 +18,39 @@ std::string OwnerInState(const std::string& state) {
 class PublishingTest : public testutil::CommandTest {};
 
 TEST_F(PublishingTest, RightsAndStateGates) {
-  const std::string kContext = "GET /ui/v1/catalogs/c1/context";
-  const std::string kLookup = "GET /api/v1-beta/versions/c1.v1";
   struct Case {
     std::string command;
     std::string rights;  // the catalog context's reply; empty: not asked
     std::string state;   // the version's state; empty: not looked up
     std::string error;   // empty: published, with the change request
     std::string change;  // "METHOD path" of the change request
+    std::string said;    // the line before the change request
   } cases[] = {
       {"publish-to-account", R"({"can_promote":true})", "draft", "",
-       "POST /api/v1-beta/versions/c1.v1/account-publish"},
+       "POST /api/v1-beta/versions/c1.v1/account-publish", "Publishing Redis HA to the account"},
       {"publish-to-account", "{}", "", errors::ErrNoPermissionPromote().message(), ""},
       {"publish-to-orvane", R"({"can_promote":true,"can_approve_publish_orvane":true})", "draft",
-       "", "POST /api/v1-beta/versions/c1.v1/orvane-publish"},
+       "", "POST /api/v1-beta/versions/c1.v1/orvane-publish",
+       "Publishing Redis HA to all Orvaners"},
       {"publish-to-orvane", R"({"can_approve_publish_orvane":true})", "",
        errors::ErrNoPermissionPromote().message(), ""},
       {"publish-to-orvane", R"({"can_promote":true,"can_approve_publish_public":true})", "",
        errors::ErrOrvanePublishNotApproved().message(), ""},
       {"publish-to-public", R"({"can_promote":true,"can_approve_publish_public":true})",
-       "deprecated", "", "POST /api/v1-beta/versions/c1.v1/public-publish"},
+       "deprecated", "", "POST /api/v1-beta/versions/c1.v1/public-publish",
+       "Publishing Redis HA to public"},
       {"publish-to-public", R"({"can_promote":true,"can_approve_publish_orvane":true})", "",
        errors::ErrPublicPublishNotApproved().message(), ""},
-      {"deprecate", "", "account-published", "", "POST /api/v1-beta/versions/c1.v1/deprecate"},
+      {"deprecate", "", "account-published", "", "POST /api/v1-beta/versions/c1.v1/deprecate",
+       "Deprecating Redis HA..."},
       {"deprecate", "", "draft", errors::ErrPublishedVersionOnly().message(), ""},
-      {"restore", "", "deprecated", "", "POST /api/v1-beta/versions/c1.v1/workingcopy"},
+      {"restore", "", "deprecated", "", "POST /api/v1-beta/versions/c1.v1/workingcopy",
+       "Restoring Redis HA..."},
       {"restore", "", "account-published", errors::ErrDeprecatedVersionOnly().message(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + " " + c.rights + " " + c.state);
     const std::size_t before = Http().requests().size();
-    std::vector<std::string> sent;
     if (!c.rights.empty()) {
       Http().Expect("GET", "/api/v1-beta/catalogs", {200, R"({"resources":[{"id":"c1"}]})"});
       Http().Expect("GET", "/ui/v1/catalogs/c1/context", {200, c.rights});
@@ -64,7 +66,11 @@ TEST_F(PublishingTest, RightsAndStateGates) {
     EXPECT_EQ(err.message(), c.error);
     if (c.error.empty()) {
       EXPECT_EQ(Http().requests().size() - before, (c.rights.empty() ? 0u : 2u) + 2u);
+      EXPECT_EQ(Out(), c.said + "\nOK\n");
+    } else {
+      EXPECT_EQ(Out(), "");
     }
+    EXPECT_EQ(Err(), "");
   }
 }
 
@@ -73,24 +79,29 @@ TEST_F(PublishingTest, MessagesStandBeforeTheServicesAnswer) {
   Http().Expect("POST", "/api/v1-beta/versions/c1.v1/workingcopy", {200, "{}"});
   ASSERT_EQ(Run({"offering", "restore", "--vl", "c1.v1"}).message(), "");
   EXPECT_EQ(Out(), "Restoring Redis HA...\nOK\n");
+  EXPECT_EQ(Err(), "");
 
   // The service refuses: the message stays above the error.
   Http().Expect("GET", "/api/v1-beta/versions/c1.v1", {200, OwnerInState("account-published")});
   Http().Expect("POST", "/api/v1-beta/versions/c1.v1/deprecate", {200, "{}"});
   EXPECT_EQ(Run({"offering", "deprecate", "--vl", "c1.v1"}).message(),
             "Error response from server. Status code: 200");
-  EXPECT_EQ(Out(), "Restoring Redis HA...\nOK\nDeprecating Redis HA...\n");
+  EXPECT_EQ(Out(), "Deprecating Redis HA...\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(PublishingTest, EmptyLocatorAsksForTheContextFirstWhenPublishingWider) {
   // publish-to-account refuses at once.
   EXPECT_TRUE(Run({"offering", "publish-to-account"}).Is(errors::ErrVersionLocatorRequired()));
+  EXPECT_EQ(Out(), "");
   EXPECT_TRUE(Http().requests().empty());
   // The wider ones resolve the empty catalog name first, which fails.
   for (const char* command : {"publish-to-orvane", "publish-to-public"}) {
     Http().Expect("GET", "/api/v1-beta/catalogs",
                   {200, R"({"resources":[{"id":"c1","label":"Dev"}]})"});
     EXPECT_TRUE(Run({"offering", command}).Is(errors::ErrCatalogNotFound())) << command;
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(Err(), "");
   }
 }
 

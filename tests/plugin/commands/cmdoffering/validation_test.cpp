@@ -97,28 +97,40 @@ TEST_F(ValidationTest, RequestBodyMemberByMember) {
             "Validating installation of Redis HA...\nOK\n"
             "Validation request accepted. You can follow the installation progress here: "
             "us-south.workspace.ws.1234abcd.\n");
+  EXPECT_EQ(Err(), "");
 }
 
+// Outside production the closing line links to the test console's workspace page; on a
+// terminal the link is bright yellow and bold, the offering cyan and the OK line green.
 TEST_F(ValidationTest, DefaultsAndTheTestConsoleLink) {
   HostConfig()["APIEndpoint"] = "https://api.test.cloud.orvane.example";
-  ExpectLookup("terraform");
-  ExpectRights(true);
-  Http().Expect("POST", "/api/v1-beta/versions/c1.v1/validation/install",
-                {202, R"({"workspace_id":"w-1"})"});
   // Another target kind ignores the cluster flags.
-  ASSERT_EQ(Run({"offering", "validate", "--vl", "c1.v1", "--cluster", "ignored"}).message(), "");
+  ExpectPipeAndTerminal(
+      {"offering", "validate", "--vl", "c1.v1", "--cluster", "ignored"},
+      [&] {
+        ExpectLookup("terraform");
+        ExpectRights(true);
+        Http().Expect("POST", "/api/v1-beta/versions/c1.v1/validation/install",
+                      {202, R"({"workspace_id":"w-1"})"});
+      },
+      "Validating installation of Redis HA...\n"
+      "OK\n"
+      "Validation request accepted. You can follow the installation progress here: "
+      "https://console.test.cloud.orvane.example/plandera/workspaces/w-1/activity\n",
+      "Validating installation of \x1b[36;1mRedis HA\x1b[0m...\n"
+      "\x1b[32;1mOK\x1b[0m\n"
+      "Validation request accepted. You can follow the installation progress here: "
+      "\x1b[93;1mhttps://console.test.cloud.orvane.example/plandera/workspaces/w-1/"
+      "activity\x1b[0m\n");
   EXPECT_EQ(LastBody().dump(),
             R"({"plandera":{"resource_group_id":"group-1","tags":["cli-validate"]},)"
             R"("region":"us-south"})");
-  EXPECT_NE(Out().find("progress here: https://console.test.cloud.orvane.example/plandera/"
-                       "workspaces/w-1/activity\n"),
-            std::string::npos)
-      << Out();
 }
 
 TEST_F(ValidationTest, RefusalsInTheirOrderWithNothingFurtherSent) {
   // No locator: nothing is looked up.
   EXPECT_TRUE(Run({"offering", "validate"}).Is(errors::ErrVersionLocatorRequired()));
+  EXPECT_EQ(Out(), "");
   EXPECT_TRUE(Http().requests().empty());
 
   // Without the workspace right the override file is never read.
@@ -127,6 +139,7 @@ TEST_F(ValidationTest, RefusalsInTheirOrderWithNothingFurtherSent) {
   EXPECT_TRUE(Run({"offering", "validate", "--vl", "c1.v1", "--override-values",
                    files_.Join("missing.json")})
                   .Is(errors::ErrNoPermissionCreateWorkspace()));
+  EXPECT_EQ(Out(), "");
 
   // A cluster target without a cluster, and without a namespace.
   for (const std::vector<std::string>& extra :
@@ -142,9 +155,10 @@ TEST_F(ValidationTest, RefusalsInTheirOrderWithNothingFurtherSent) {
                             : "Incorrect Usage. The cluster ID and namespace flags are required. "
                               "Use \"skyctl zq clusters\" to find the ID of the cluster. You can "
                               "choose a new or existing namespace.");
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(Err(), "");
   }
   EXPECT_EQ(Http().requests().back().method, "GET") << "no validation was started";
-  EXPECT_EQ(Out(), "");
 }
 
 class ValidationWithoutGroupTest : public ValidationTest {};
@@ -155,6 +169,8 @@ TEST_F(ValidationWithoutGroupTest, NeedsATargetedResourceGroup) {
   ExpectRights(true);
   EXPECT_TRUE(Run({"offering", "validate", "--vl", "c1.v1", "--cluster", "c", "--namespace", "n"})
                   .Is(errors::ErrResourceGroupRequired()));
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(ValidationTest, LocatorWithoutFullStopNamesTheCatalog) {
@@ -163,32 +179,50 @@ TEST_F(ValidationTest, LocatorWithoutFullStopNamesTheCatalog) {
   Http().Expect("GET", "/ui/v1/catalogs/abc/context", {200, "{}"});
   EXPECT_TRUE(
       Run({"offering", "validate", "--vl", "abc"}).Is(errors::ErrNoPermissionCreateWorkspace()));
+  EXPECT_EQ(Out(), "");
 }
 
 TEST_F(ValidationTest, StatusAsTableAndJson) {
   const char* valid =
       R"({"validated":"2024-05-01T10:00:00Z","requested":"2024-05-01T09:59:00Z","state":"valid",)"
       R"("last_operation":"install","target":{"workspace_id":"w-1"}})";
-  Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, valid});
-  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1"}).message(), "");
-  EXPECT_EQ(Out(), "State   Time   \nValid   2024-05-01T10:00:00Z   \n        \n");
-  const std::string table = Out();
+  // On a terminal the headers are bold and the first column cyan.
+  ExpectPipeAndTerminal(
+      {"offering", "validate-status", "--vl", "c1.v1"},
+      [&] {
+        Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, valid});
+      },
+      "State   Time   \nValid   2024-05-01T10:00:00Z   \n        \n",
+      "\x1b[1mState\x1b[0m   \x1b[1mTime\x1b[0m   \n"
+      "\x1b[36;1mValid\x1b[0m   2024-05-01T10:00:00Z   \n"
+      "\x1b[36;1m\x1b[0m        \n");
   Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, valid});
   ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1", "--output", "json"}).message(),
             "");
-  auto doc = nlohmann::json::parse(Out().substr(table.size()));
-  EXPECT_EQ(doc["state"], "valid");
-  EXPECT_EQ(doc["target"]["workspace_id"], "w-1");
+  EXPECT_EQ(Out(), R"({
+    "validated": "2024-05-01T10:00:00Z",
+    "requested": "2024-05-01T09:59:00Z",
+    "state": "valid",
+    "last_operation": "install",
+    "target": {
+        "workspace_id": "w-1"
+    }
+})");
+  EXPECT_EQ(Err(), "");
 
   // Odd replies: missing members read as empty, a wrong type is a clear error.
   Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, "{}"});
   ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1"}).message(), "");
-  EXPECT_NE(Out().find("Not yet validated"), std::string::npos);
+  EXPECT_EQ(Out(),
+            "State               Time   \n"
+            "Not yet validated      \n"
+            "                    \n");
   Http().Expect("GET", "/api/v1-beta/versions/c1.v1/validation/install", {200, R"({"state":7})"});
-  EXPECT_NE(Run({"offering", "validate-status", "--vl", "c1.v1"})
-                .message()
-                .find("cannot unmarshal number into \"state\""),
-            std::string::npos);
+  EXPECT_EQ(
+      Run({"offering", "validate-status", "--vl", "c1.v1"}).message(),
+      "Error response from server: json: cannot unmarshal number into \"state\" (expected string)");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(ValidationTest, PreinstallAndItsStatus) {
@@ -199,15 +233,21 @@ TEST_F(ValidationTest, PreinstallAndItsStatus) {
   EXPECT_EQ(Out(),
             "Running preinstall\nOK\nPreinstall request successful. This pre-install script will "
             "take 2-3 minutes to run.\n");
+  EXPECT_EQ(Err(), "");
 
   // The status needs a namespace whatever the version installs into.
   base::Error err = Run({"offering", "preinstall-status", "--vl", "c1.v1"});
   EXPECT_EQ(err.message(), "Incorrect Usage. The --namespace is required: namespace.");
+  EXPECT_EQ(Out(), "");
   Http().Expect("GET", "/ui/v1/versions/c1.v1/preinstall?cluster_id=&namespace=n%20s",
                 {200, R"({"phase":"Succeeded","exitCode":0})"});
   ASSERT_EQ(Run({"offering", "preinstall-status", "--vl", "c1.v1", "--namespace", "n s"}).message(),
             "");
-  EXPECT_NE(Out().find("Phase   \nSucceeded   \n"), std::string::npos) << Out();
+  EXPECT_EQ(Out(),
+            "Phase   \n"
+            "Succeeded   \n"
+            "   \n");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(SearchTest, ServicesAsATableWithExtraColumnsInTheirOrder) {
             "Name                   ID       Kind      Group   Tags   \n"
             "Cloud Object Storage   cos-id   service   true    storage,eu_access   \n"
             "DNS                    dns-id   iaas      false      \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(SearchTest, JsonIsThePageAloneAndSortingGoesToTheService) {
@@ -61,7 +62,96 @@ TEST_F(SearchTest, JsonIsThePageAloneAndSortingGoesToTheService) {
   ASSERT_EQ(
       Run({"search", "--output", "JSON", "--global", "--sort-by", "name", "--reverse"}).message(),
       "");
-  EXPECT_EQ(nlohmann::json::parse(Out())["resources"].size(), 2u);
+  EXPECT_EQ(Out(), R"({
+    "offset": 0,
+    "limit": 100,
+    "total_count": 2,
+    "first": "",
+    "next": "",
+    "resources": [
+        {
+            "active": false,
+            "catalog_crn": "",
+            "children": null,
+            "created": "0001-01-01T00:00:00Z",
+            "disabled": false,
+            "id": "cos-id",
+            "images": {},
+            "kind": "service",
+            "metadata": {
+                "original_name": "",
+                "rc_compatible": false,
+                "ui": {
+                    "urls": null
+                },
+                "other": {
+                    "depth": {
+                        "a": "b"
+                    },
+                    "list": [
+                        1
+                    ]
+                }
+            },
+            "name": "cloud-object-storage",
+            "overview_ui": {
+                "en": {
+                    "description": "",
+                    "display_name": "Cloud Object Storage",
+                    "long_description": ""
+                }
+            },
+            "parent_id": "",
+            "parent_url": "",
+            "provider": {
+                "name": "Orvane"
+            },
+            "tags": [
+                "storage",
+                "eu_access"
+            ],
+            "pricing_tags": null,
+            "updated": "0001-01-01T00:00:00Z",
+            "url": "",
+            "group": true
+        },
+        {
+            "active": false,
+            "catalog_crn": "",
+            "children": null,
+            "created": "0001-01-01T00:00:00Z",
+            "disabled": false,
+            "id": "dns-id",
+            "images": {},
+            "kind": "iaas",
+            "metadata": {
+                "original_name": "",
+                "rc_compatible": false,
+                "ui": {
+                    "urls": null
+                },
+                "other": null
+            },
+            "name": "dns",
+            "overview_ui": {
+                "en": {
+                    "description": "",
+                    "display_name": "DNS",
+                    "long_description": ""
+                }
+            },
+            "parent_id": "",
+            "parent_url": "",
+            "provider": {},
+            "tags": null,
+            "pricing_tags": null,
+            "updated": "0001-01-01T00:00:00Z",
+            "url": "",
+            "group": false
+        }
+    ]
+})");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(SearchTest, FieldPathsAndTheirErrors) {
@@ -77,6 +167,7 @@ TEST_F(SearchTest, FieldPathsAndTheirErrors) {
             "ID       Name                   Hidden   List   \n"
             "cos-id   cloud-object-storage            \n"
             "dns-id   dns                                \n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(SearchTest, CsvReplacesResultsInTheWorkingDirectory) {
@@ -92,6 +183,7 @@ TEST_F(SearchTest, CsvReplacesResultsInTheWorkingDirectory) {
       testutil::ReadFile(work.Join("results.csv")),
       "Id,Name,Kind,Provider\ncos-id,cloud-object-storage,service,Orvane\ndns-id,dns,iaas,\n");
   EXPECT_EQ(Out(), "OK\nSuccessfully created 'results.csv'\n");
+  EXPECT_EQ(Err(), "");
 
   // A directory of that name: the Part's error, nothing else touched.
   std::filesystem::remove(work.Join("results.csv"));
@@ -101,12 +193,17 @@ TEST_F(SearchTest, CsvReplacesResultsInTheWorkingDirectory) {
   err = Run({"search", "--output", "csv"});
   std::filesystem::current_path(previous);
   EXPECT_TRUE(err.Is(errors::ErrCreatingCSVFile()));
+  EXPECT_EQ(Out(), "OK\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(SearchTest, RefusalsBeforeAnythingIsSent) {
   EXPECT_EQ(Run({"search", "--col", "Tags"}).message(),
             "Unsupported column Tags. The valid inputs are: group provider tags");
+  EXPECT_EQ(Out(), "");
   EXPECT_TRUE(Run({"search", "a", "b"}).Is(errors::ErrOneSearchArgument()));
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(Err(), "");
   EXPECT_TRUE(Http().requests().empty());
 }
 
@@ -126,14 +223,52 @@ TEST_F(SearchTest, SoftwareOfferingsWithTheirCategories) {
             "Name       ID   Category   \n"
             "Redis HA   o1   Databases   \n"
             "Redis HA   o1   Storage   \n");
+  EXPECT_EQ(Err(), "");
 
   // One private catalog by a part of its label; the page as JSON, whatever the term.
   Http().Expect("GET", "/api/v1-beta/catalogs",
                 {200, R"({"resources":[{"id":"c1","label":"Dev Catalog"}]})"});
   Http().Expect("GET", "/api/v1-beta/offerings?catalog=c1&select=private&digest=true", {200, page});
-  const std::size_t before = Out().size();
   ASSERT_EQ(Run({"search", "zzz", "--catalog", "dev", "--output", "json"}).message(), "");
-  EXPECT_EQ(nlohmann::json::parse(Out().substr(before))["resources"].size(), 2u);
+  EXPECT_EQ(Out(), R"({
+    "offset": 0,
+    "limit": 0,
+    "total_count": 0,
+    "first": "",
+    "next": "",
+    "resources": [
+        {
+            "id": "o1",
+            "label": "Redis HA",
+            "tags": [
+                "database",
+                "files"
+            ],
+            "rating": {},
+            "created": "0001-01-01T00:00:00Z",
+            "updated": "0001-01-01T00:00:00Z",
+            "catalog_id": "",
+            "catalog_name": "",
+            "hidden": false,
+            "provider": ""
+        },
+        {
+            "id": "o2",
+            "label": "Other",
+            "tags": [
+                "database"
+            ],
+            "rating": {},
+            "created": "0001-01-01T00:00:00Z",
+            "updated": "0001-01-01T00:00:00Z",
+            "catalog_id": "",
+            "catalog_name": "",
+            "hidden": false,
+            "provider": ""
+        }
+    ]
+})");
+  EXPECT_EQ(Err(), "");
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ TEST_F(UsageTest, GeneratedLinesOfTheCommandTree) {
     EXPECT_EQ(command->usage, c.usage);
   }
   // The search command keeps its fixed line.
-  EXPECT_EQ(Find(tree, {"search"})->usage.substr(0, 31), "skyctl catalog search <QUERY> [");
+  EXPECT_EQ(Find(tree, {"search"})->usage,
+            "skyctl catalog search <QUERY> [--catalog CATALOG] [--type TYPE] [-r, --region REGION] "
+            "[-k, --kind KIND] [--fields FIELDS] [-p, --price PRICE] [-t, --tag TAG] [--sort-by "
+            "PROPERTY] [--col COLUMNS] [--reverse] [--output TYPE] [--global]");
 }
 
 TEST_F(UsageTest, FormatFlagPlaceholders) {
