@@ -52,13 +52,20 @@ TEST_F(CatalogCommandsTest, ColourSequencesInNamesAreShownInThePipeAndOnATermina
   // A name that conceals what follows it and paints black on black.
   const std::string hostile = "\x1b[8mSecret\x1b[30;40m Catalog";
   ASSERT_EQ(Run({"create", "--name", hostile}).status, 0);
-  for (const char* colour : {"false", "true"}) {
-    SCOPED_TRACE(colour);
-    auto r = Run({"list"}, "catalog", {{"SKYCTL_COLOR", colour}});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\\x1b[8mSecret\\x1b[30;40m Catalog"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("\x1b[8m"), std::string::npos);
-    EXPECT_EQ(r.out.find("\x1b[30;40m"), std::string::npos);
+  // A flat table, and a tree printed into the outer table.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list"}, std::vector<std::string>{"get", "--catalog", hostile}}) {
+    for (const char* colour : {"false", "true"}) {
+      SCOPED_TRACE(args[0] + " colour " + colour);
+      auto r = Run(args, "catalog", {{"SKYCTL_COLOR", colour}});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find("\\x1b[8mSecret\\x1b[30;40m Catalog"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("\x1b[8m"), std::string::npos);
+      EXPECT_EQ(r.out.find("\x1b[30;40m"), std::string::npos);
+      // The plug-in's own colours stay: the bold header of the table or of the tree.
+      const bool colours_on = std::string(colour) == "true";
+      EXPECT_EQ(r.out.find("\x1b[1mName") != std::string::npos, colours_on) << r.out;
+    }
   }
 }
 

@@ -58,7 +58,8 @@ class LineRows : public std::streambuf {
     std::vector<std::string> row;
     row.push_back(std::move(line_));
     line_.clear();
-    table_.Add(std::move(row));
+    // A line of the tree's own table: its cells were made visible there, its colours stay.
+    table_.AddShown(std::move(row));
     added_ = true;
   }
 

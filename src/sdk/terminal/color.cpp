@@ -33,14 +33,19 @@ std::string Color::Codes() const {
 
 std::string Color::Sprint(std::string_view text) const {
   if (!ColorsEnabled()) return std::string(text);
+  // What is coloured is often a name from a service: its own sequences are shown, not obeyed.
+  return SprintShown(base::VisibleText(text));
+}
+
+std::string Color::SprintShown(std::string_view shown) const {
+  if (!ColorsEnabled()) return std::string(shown);
   std::string result;
-  result.reserve(text.size() + 16);
+  result.reserve(shown.size() + 16);
   result += kEscape;
   result += '[';
   result += Codes();
   result += 'm';
-  // What is coloured is often a name from a service: its own sequences are shown, not obeyed.
-  result += base::VisibleText(text);
+  result += shown;
   result += kEscape;
   result += "[0m";
   return result;
@@ -83,6 +88,9 @@ std::string PromptColor(std::string_view text) {
 }
 std::string TableContentHeaderColor(std::string_view text) {
   return Wrap(text, {Attribute::kFgCyan, Attribute::kBold});
+}
+std::string ShownTableContentHeaderColor(std::string_view shown) {
+  return Color({Attribute::kFgCyan, Attribute::kBold}).SprintShown(shown);
 }
 std::string WarningColor(std::string_view text) {
   return Wrap(text, {Attribute::kFgMagenta, Attribute::kBold});

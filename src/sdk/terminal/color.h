@@ -47,6 +47,10 @@ class Color {
   /// `text` made visible (base::VisibleText) between the start sequence and the reset sequence;
   /// unchanged when colours are off.
   std::string Sprint(std::string_view text) const;
+  /// `shown`, text already made visible, between the start and the reset sequence as it is:
+  /// colour sequences it holds (the lines of a table printed into another) stay. Unchanged when
+  /// colours are off.
+  std::string SprintShown(std::string_view shown) const;
 
  private:
   std::vector<Attribute> attributes_;
@@ -82,6 +86,8 @@ std::string EntityNameColor(std::string_view text);
 std::string PromptColor(std::string_view text);
 /// Bold cyan: the first column of table rows.
 std::string TableContentHeaderColor(std::string_view text);
+/// TableContentHeaderColor for a cell the table has already made visible (Color::SprintShown).
+std::string ShownTableContentHeaderColor(std::string_view shown);
 /// Bold magenta: warnings.
 std::string WarningColor(std::string_view text);
 

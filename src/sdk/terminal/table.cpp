@@ -46,7 +46,13 @@ std::size_t VisibleWidth(std::string_view text) {
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
     : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
 
-void PrintableTable::Add(std::vector<std::string> cells) {
+void PrintableTable::Add(std::vector<std::string> cells) { AddRow(std::move(cells), true); }
+
+void PrintableTable::AddShown(std::vector<std::string> cells) {
+  AddRow(std::move(cells), false);
+}
+
+void PrintableTable::AddRow(std::vector<std::string> cells, bool make_visible) {
   // A row cannot have more columns than the header: the extra cells are dropped.
   if (cells.size() > headers_.size()) cells.resize(headers_.size());
 
@@ -55,7 +61,7 @@ void PrintableTable::Add(std::vector<std::string> cells) {
   // terminal (the table adds its own colours when it prints).
   bool one_line = true;
   for (std::string& cell : cells) {
-    base::MakeVisible(cell);
+    if (make_visible) base::MakeVisible(cell);
     one_line = one_line && cell.find('\n') == std::string::npos;
   }
   if (one_line) {  // the usual case: the cells are the line
@@ -103,7 +109,7 @@ void PrintableTable::Print() {
       const std::size_t width = VisibleWidth(value);
       if (column == 0) {
         // The colour adds no width.
-        AppendCell(line_, column, TableContentHeaderColor(value), width);
+        AppendCell(line_, column, ShownTableContentHeaderColor(value), width);
       } else {
         AppendCell(line_, column, value, width);
       }

@@ -17,8 +17,12 @@ namespace sdk::terminal {
 class Table {
  public:
   virtual ~Table() = default;
-  /// Queues one row; a cell holding line breaks spreads over several printed lines.
+  /// Queues one row; a cell holding line breaks spreads over several printed lines. The cells
+  /// hold what the services send: they are made visible (base::VisibleText).
   virtual void Add(std::vector<std::string> cells) = 0;
+  /// Queues one row whose cells are already shown as they must be, such as the lines of another
+  /// table printed into this one, its colours included: they are not made visible again.
+  virtual void AddShown(std::vector<std::string> cells) = 0;
   /// Prints the header (first call only) and the queued rows, then empties the queue.
   virtual void Print() = 0;
 };
@@ -29,9 +33,12 @@ class PrintableTable : public Table {
   PrintableTable(std::ostream& writer, std::vector<std::string> headers);
 
   void Add(std::vector<std::string> cells) override;
+  void AddShown(std::vector<std::string> cells) override;
   void Print() override;
 
  private:
+  // Add and AddShown: cells made visible first, or taken as they are.
+  void AddRow(std::vector<std::string> cells, bool make_visible);
   // Queues one printed line of cells, each already made visible.
   void Queue(const std::vector<std::string>& cells);
   void PrintHeader();

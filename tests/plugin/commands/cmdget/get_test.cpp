@@ -42,8 +42,7 @@ TEST_F(GetTest, TreeOfTheCatalogNamedInAnyCase) {
 
 // On a terminal the tree keeps its own colours (bold headers, its first column in cyan) inside
 // the outer table's first column, which is coloured again, and the columns align as uncoloured.
-// Disabled while the outer table escapes the tree's colour sequences as text from a service.
-TEST_F(GetTest, DISABLED_OnATerminalTheTreeKeepsItsColours) {
+TEST_F(GetTest, OnATerminalTheTreeKeepsItsColours) {
   SetTerminal(true);
   ExpectCatalogWithOfferings();
   ASSERT_EQ(Run({"get", "--catalog", "dev CATALOG"}).message(), "");
