@@ -24,7 +24,7 @@ base::Result<models::Offerings> KintraEndpoint::GetOfferings(const std::string& 
 
 base::Result<bool> KintraEndpoint::EachOffering(
     const std::string& catalog_id, const std::function<void(models::Offering&&)>& each,
-    const json::Selection* only) {
+    const json::Select<models::Offering>* only) {
   return FetchEach<models::Offering>(*this, MakePath(kOfferings, {catalog_id}), Wrap::kLower,
                                      each, Service::kCatalogManagement, only);
 }

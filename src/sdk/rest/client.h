@@ -76,16 +76,19 @@ class BytesSink : public Sink {
   std::string& target_;
 };
 
+/// The error of a reply whose status is not the one the caller asked for: "Error response from
+/// server. Status code: <status>". Every text that reports a refusing status starts with it.
+base::Error UnexpectedStatus(int status);
+
 /// The error of a reply outside 200 to 299 that was not decoded into an error holder.
 class ErrorResponse : public base::ErrorDetail {
  public:
   /// An error for a reply with this status and body.
   ErrorResponse(int status_code, std::string body)
       : StatusCode(status_code), Body(std::move(body)) {}
-  /// "Error response from server. Status code: <code>; message: <body>".
+  /// UnexpectedStatus(StatusCode), then "; message: <body>".
   std::string Message() const override;
 
-  /// The HTTP status.
   int StatusCode;
   /// The server's message: the whole reply body as received.
   std::string Body;
