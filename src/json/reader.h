@@ -134,7 +134,7 @@ class Reader {
   // The bytes being read: the whole text, or in source mode either the source's current chunk
   // or window_ (when a token straddles chunks).
   std::string_view text_;
-  std::size_t pos_ = 0;  // position in text_
+  std::size_t pos_ = 0;
   int depth_ = 0;
   Source* source_ = nullptr;
   bool source_done_ = false;

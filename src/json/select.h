@@ -56,18 +56,29 @@ constexpr bool SameField(A a, B b) {
   }
 }
 
-// How many members of its record map to `Field`, and the key of the last of them.
+// How many members of its record map to `Field` (none when it is not of a record), and the key
+// of the last of them.
 template <auto Field>
 constexpr std::pair<int, std::string_view> Declared() {
   using Owner = typename FieldOf<decltype(Field)>::Owner;
   int count = 0;
   std::string_view key;
-  std::apply(
-      [&](const auto&... m) {
-        ((SameField(m.field, Field) ? (++count, key = m.key, 0) : 0), ...);
-      },
-      Owner::JsonFields());
+  if constexpr (Record<Owner>) {
+    std::apply(
+        [&](const auto&... m) {
+          ((SameField(m.field, Field) ? (++count, key = m.key, 0) : 0), ...);
+        },
+        Owner::JsonFields());
+  }
   return {count, key};
+}
+
+// The field is declared by its record exactly once, under a key without ".", which a selection
+// would read as a step.
+template <auto Field>
+constexpr bool DeclaredOnce() {
+  constexpr auto kDeclared = Declared<Field>();
+  return kDeclared.first == 1 && kDeclared.second.find('.') == std::string_view::npos;
 }
 
 // True when every field belongs to the record the field before it holds.
@@ -103,18 +114,12 @@ constexpr auto JoinedKeys() {
 
 /// A chain of members, each one a member of the record the member before it holds (lists, maps
 /// and optional values looked through): KeyPath<&Offering::Kinds, &Kind::Versions, &Version::ID>
-/// names "kinds.versions.id".
+/// names "kinds.versions.id". Every member must be declared by its record (once); a field that
+/// is never exchanged, or one of another record, does not satisfy the constraints.
 template <auto First, auto... Rest>
+  requires(detail::DeclaredOnce<First>() && ... && detail::DeclaredOnce<Rest>()) &&
+          (detail::Chained<First, Rest...>())
 struct KeyPath {
-  static_assert(((detail::Declared<First>().first == 1) && ... &&
-                 (detail::Declared<Rest>().first == 1)),
-                "a key path names a member that its record does not declare (once)");
-  static_assert(detail::Chained<First, Rest...>(),
-                "a key path goes through a member that is not of the record before it");
-  static_assert(((detail::Declared<First>().second.find('.') == std::string_view::npos) && ... &&
-                 (detail::Declared<Rest>().second.find('.') == std::string_view::npos)),
-                "a key of a key path holds a \".\", which a selection reads as a step");
-
   /// The record the path starts at.
   using Root = typename detail::FieldOf<decltype(First)>::Owner;
 
