@@ -145,10 +145,11 @@ class KeepingSink : public SearchSink {
 }  // namespace
 
 SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
-                                    const std::string& version) {
+                                    const std::string& version,
+                                    const json::Select<models::Offering>* shown) {
   SearchResult out;
   KeepingSink sink(out.Catalogs);
-  out.Err = Search(catalog, offering, version, nullptr, sink);
+  out.Err = Search(catalog, offering, version, shown, sink);
   return out;
 }
 

@@ -202,11 +202,12 @@ class KintraEndpoint : public Endpoint {
   /// with its offerings matched the same way and their versions narrowed by the version text
   /// (see NarrowOffering); Err is the catalog list's failure, or else the failure of the last
   /// matching catalog's offerings request, which comes together with the results.
-  SearchResult Search(const std::string& catalog, const std::string& offering,
-                      const std::string& version);
-  /// The same search with the findings handed to `sink` as they come; only Err is returned.
   /// With `shown`, of the offerings only those members are read, besides what matching and
   /// narrowing read (SearchMembers); the others are left empty.
+  SearchResult Search(const std::string& catalog, const std::string& offering,
+                      const std::string& version,
+                      const json::Select<models::Offering>* shown = nullptr);
+  /// The same search with the findings handed to `sink` as they come; only Err is returned.
   base::Error Search(const std::string& catalog, const std::string& offering,
                      const std::string& version, const json::Select<models::Offering>* shown,
                      SearchSink& sink);

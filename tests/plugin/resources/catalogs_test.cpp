@@ -247,28 +247,16 @@ TEST_F(ResourcesSearchTest, OfferingsOfAReplyThatBreaksOffAreDropped) {
   }
 }
 
-// The search's findings drawn as the offering search's table draws them.
-class TreeSink : public SearchSink {
- public:
-  void Catalog(models::Catalog&& catalog) override {
-    roots.push_back(utils::CatalogNode(catalog, false));
-  }
-  void Offering(models::Offering&& offering) override {
-    roots.back().Children.push_back(utils::OfferingNode(offering));
-  }
-  void Truncate(std::size_t keep) override { roots.back().Children.resize(keep); }
-  void EndCatalog() override {
-    if (roots.back().Children.empty()) roots.pop_back();
-  }
-  std::string Printed() {
-    std::ostringstream out;
-    auto table = sdk::terminal::NewTable(out, {"", ""});
-    utils::PrintCatalogTree(*table, std::move(roots));
-    table->Print();
-    return out.str();
-  }
+// The search's findings drawn as a tree.
+std::string Tree(const SearchResult& found) {
   std::vector<utils::Node> roots;
-};
+  for (const models::Catalog& c : found.Catalogs) roots.push_back(utils::CatalogNode(c, false));
+  std::ostringstream out;
+  auto table = sdk::terminal::NewTable(out, {"", ""});
+  utils::PrintCatalogTree(*table, std::move(roots));
+  table->Print();
+  return out.str();
+}
 
 // What the search's table shows of offerings read with only the members the tree shows is what
 // it shows of the whole offerings, matched and narrowed alike.
@@ -296,12 +284,10 @@ TEST_F(ResourcesCatalogsTest, TheSearchTreeReadsAllItShowsAndMatchesBy) {
   SetEnv("KINTRA_ENDPOINT", server.url());
   KintraEndpoint e = MakeEndpoint();
   for (const char* version : {"", "1.0", "v-none"}) {
-    TreeSink whole, shown;
-    ASSERT_TRUE(e.Search("rich", "web", version, nullptr, whole).ok());
-    ASSERT_TRUE(e.Search("rich", "web", version, &utils::OfferingNodeMembers(), shown).ok());
-    const std::string printed = whole.Printed();
-    EXPECT_NE(printed.find("Published to account"), std::string::npos) << printed;
-    EXPECT_EQ(shown.Printed(), printed) << version;
+    const std::string whole = Tree(e.Search("rich", "web", version));
+    EXPECT_NE(whole.find("Published to account"), std::string::npos) << whole;
+    EXPECT_EQ(Tree(e.Search("rich", "web", version, &utils::OfferingNodeMembers())), whole)
+        << version;
   }
 }
 

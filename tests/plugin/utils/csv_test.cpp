@@ -195,12 +195,11 @@ TEST_F(SaveToCSVTest, AReadOnlyDirectoryIsReported) {
 // The export's fields of an entry read with only the members they show are those of the whole
 // entry, every extra column shown.
 TEST(CSVTest, FieldsReadAllTheyShow) {
-  const auto rich = testing::Rich<models::GCobject>();
   const std::set<std::string> columns = {"group", "provider", "tags"};
-  const auto whole = CSVFields(testing::ReadListed<models::GCobject>(rich, nullptr), columns);
-  EXPECT_EQ(whole, (std::vector<std::string>{"id text", "name text", "kind text", "true",
-                                             "name text", "tags text,tags text"}));
-  EXPECT_EQ(CSVFields(testing::ReadListed(rich, &CSVFieldMembers()), columns), whole);
+  EXPECT_EQ(testing::ShownAlike(testing::Rich<models::GCobject>(), CSVFieldMembers(),
+                                [&](const models::GCobject& o) { return CSVFields(o, columns); }),
+            (std::vector<std::string>{"id text", "name text", "kind text", "true", "name text",
+                                      "tags text,tags text"}));
 }
 
 TEST(FieldTest, DottedPaths) {

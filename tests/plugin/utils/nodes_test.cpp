@@ -36,15 +36,13 @@ std::string Tree(const models::Offering& offering) {
 TEST(NodesTest, TheOfferingTreeReadsAllItShows) {
   sdk::terminal::SetColorsEnabled(false);
   plugin::i18n::Init();
-  const models::Offering rich = RichOffering();
-  const std::string whole = Tree(testing::ReadListed<models::Offering>(rich, nullptr));
+  const std::string whole = testing::ShownAlike(RichOffering(), OfferingNodeMembers(), Tree);
   // The fixture fills every cell the tree has.
   for (const char* shown : {"label text", "id text", "Kubernetes", "OpenShift", "2.0.1",
                             "Published to account", "New-Draft", "catalog_id text.id text",
                             "catalog_id text.v-other"}) {
     EXPECT_NE(whole.find(shown), std::string::npos) << shown << " in\n" << whole;
   }
-  EXPECT_EQ(Tree(testing::ReadListed(rich, &OfferingNodeMembers())), whole);
 }
 
 }  // namespace

@@ -81,29 +81,27 @@ TEST_F(PrintersTest, CatalogRowsShowDescriptionAndUpdateTime) {
 // What a table shows of a catalog read with only the members its rows show is what it shows of
 // the whole catalog.
 TEST_F(PrintersTest, CatalogRowsReadAllTheyShow) {
-  const auto rich = testing::Rich<models::Catalog>();
-  auto rows = [&](const json::Select<models::Catalog>* only) {
-    return Table({"Name", "ID", "Description", "Last Updated"}, [&](auto& t) {
-      CatalogRows catalog_rows(t);
-      catalog_rows.Add(testing::ReadListed(rich, only));
-      catalog_rows.Finish();
-    });
-  };
-  const std::string whole = rows(nullptr);
+  const std::string whole = testing::ShownAlike(
+      testing::Rich<models::Catalog>(), CatalogRows::Members(), [&](models::Catalog c) {
+        return Table({"Name", "ID", "Description", "Last Updated"}, [&](auto& t) {
+          CatalogRows rows(t);
+          rows.Add(std::move(c));
+          rows.Finish();
+        });
+      });
   EXPECT_NE(whole.find("label text   id text   short_description text   2021-03-04 05:06:07.5 "),
             std::string::npos)
       << whole;
-  EXPECT_EQ(rows(&CatalogRows::Members()), whole);
 }
 
 // The same for the search's rows of global catalog entries, every extra column shown.
 TEST_F(PrintersTest, ServiceRowsReadAllTheyShow) {
-  const auto rich = testing::Rich<models::GCobject>();
   const std::set<std::string> columns = {"group", "provider", "tags"};
-  const auto whole = ServiceRow(testing::ReadListed<models::GCobject>(rich, nullptr), columns);
-  EXPECT_EQ(whole, (std::vector<std::string>{"display_name text", "id text", "kind text", "true",
-                                             "name text", "tags text,tags text"}));
-  EXPECT_EQ(ServiceRow(testing::ReadListed(rich, &ServiceRowMembers()), columns), whole);
+  EXPECT_EQ(testing::ShownAlike(
+                testing::Rich<models::GCobject>(), ServiceRowMembers(),
+                [&](models::GCobject o) { return ServiceRow(std::move(o), columns); }),
+            (std::vector<std::string>{"display_name text", "id text", "kind text", "true",
+                                      "name text", "tags text,tags text"}));
 }
 
 TEST_F(PrintersTest, OfferingTreeShowsKindsVersionsStatesAndLocators) {

@@ -75,4 +75,13 @@ T ReadListed(const T& record, const json::Select<T>* only) {
   return read.empty() ? T{} : std::move(read.front());
 }
 
+/// What `show` makes of `record` read whole, once it is checked to make the same of the record
+/// read with only the members of `only`.
+template <class T, class Show>
+auto ShownAlike(const T& record, const json::Select<T>& only, Show&& show) {
+  auto whole = show(ReadListed<T>(record, nullptr));
+  EXPECT_EQ(show(ReadListed(record, &only)), whole);
+  return whole;
+}
+
 }  // namespace plugin::testing
