@@ -46,13 +46,13 @@ class RecordHolder : public ResultHolder, public sdk::rest::StreamSink {
   /// Decodes the first JSON value of the body; a body of white space only is an error.
   base::Error Accept(std::string_view body) override {
     if (keep_) body_.assign(body);
-    return sdk::rest::JSONSink<T>(target_).Accept(body);
+    return sdk::rest::DecodeBody(body, target_);
   }
   /// Decodes the first JSON value of the body as it arrives; reads nothing after it.
   base::Error Accept(json::Source& body) override {
-    if (!keep_) return sdk::rest::JSONSink<T>(target_).Accept(body);
+    if (!keep_) return sdk::rest::DecodeBody(body, target_);
     CopyingSource copying(body, body_);
-    return sdk::rest::JSONSink<T>(target_).Accept(copying);
+    return sdk::rest::DecodeBody(copying, target_);
   }
   void KeepForTrace() override { keep_ = !std::is_same_v<T, Shown>; }
   /// The record as compact JSON (the body as it came when it does not read as a Shown).
@@ -61,7 +61,7 @@ class RecordHolder : public ResultHolder, public sdk::rest::StreamSink {
       return json::Marshal(target_);
     } else {
       Shown shown{};
-      if (!sdk::rest::JSONSink<Shown>(shown).Accept(body_).ok()) return body_;
+      if (!sdk::rest::DecodeBody(body_, shown).ok()) return body_;
       return json::Marshal(shown);
     }
   }
