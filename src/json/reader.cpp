@@ -51,6 +51,10 @@ Selection::Selection(std::span<const std::string_view> paths) {
 }
 
 Selection Selection::With(std::initializer_list<std::string_view> paths) const {
+  return With(std::span<const std::string_view>(paths.begin(), paths.size()));
+}
+
+Selection Selection::With(std::span<const std::string_view> paths) const {
   Selection wider = *this;
   for (std::string_view path : paths) wider.Add(path);
   return wider;

@@ -40,6 +40,8 @@ class Selection {
   explicit Selection(std::span<const std::string_view> paths);
   /// This selection and the members of `paths` as well.
   Selection With(std::initializer_list<std::string_view> paths) const;
+  /// The same from any sequence of paths.
+  Selection With(std::span<const std::string_view> paths) const;
   /// What is selected below `key`: null when `key` is not selected.
   const Selection* Child(std::string_view key) const;
   /// True when the member is read whole: a path ends at it, or nothing is named below it.

@@ -145,17 +145,15 @@ class Select {
   }
   /// This selection and the members of `more` as well.
   Select With(const Select& more) const {
-    std::vector<std::string_view> paths = paths_;
-    paths.insert(paths.end(), more.paths_.begin(), more.paths_.end());
-    return Select(std::move(paths));
+    Select wider = *this;
+    wider.paths_.insert(wider.paths_.end(), more.paths_.begin(), more.paths_.end());
+    wider.selection_ = selection_.With(more.paths_);
+    return wider;
   }
   /// The selection a Reader applies.
   const Selection& selection() const { return selection_; }
 
  private:
-  explicit Select(std::vector<std::string_view> paths)
-      : paths_(std::move(paths)), selection_(paths_) {}
-
   std::vector<std::string_view> paths_;  // KeyPath texts, which live as long as the program
   Selection selection_;
 };

@@ -158,8 +158,8 @@ TEST(ReaderTest, MalformedInputGivesClearErrors) {
 
 TEST(ReaderTest, APathThatEndsAtAMemberSelectsItWhole) {
   // In either order: naming a member whole wins over naming only some of what is below it.
-  for (const Selection& s : {Selection{"kinds.plans.id", "kinds", "id"},
-                             Selection{"kinds", "kinds.plans.id", "id"}}) {
+  for (const Selection& s :
+       {Selection{"kinds.plans.id", "kinds", "id"}, Selection{"kinds", "kinds.plans.id", "id"}}) {
     ASSERT_NE(s.Child("kinds"), nullptr);
     EXPECT_TRUE(s.Child("kinds")->Whole());
     EXPECT_TRUE(s.Child("id")->Whole());

@@ -43,8 +43,8 @@ base::Result<bool> KintraEndpoint::EachCatalog(const std::function<void(models::
 base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {
   // No catalog is kept, and only what identifies one is read.
   NameResolution named(catalog);
-  auto listed = EachCatalog([&](models::Catalog&& c) { named.Offer(c.ID, c.Label); },
-                            &CatalogNameMembers());
+  auto listed =
+      EachCatalog([&](models::Catalog&& c) { named.Offer(c.ID, c.Label); }, &CatalogNameMembers());
   if (!listed) return base::Fail(listed.error());
   return named.CatalogID();
 }

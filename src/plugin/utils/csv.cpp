@@ -63,7 +63,8 @@ void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& o,
 const json::Select<models::GCobject>& ExtraFieldMembers() {
   using models::GCobject;
   static const json::Select<GCobject> kMembers{
-      json::KeyPath<&GCobject::Group>(), json::KeyPath<&GCobject::Provider, &models::GCProvider::Name>(),
+      json::KeyPath<&GCobject::Group>(),
+      json::KeyPath<&GCobject::Provider, &models::GCProvider::Name>(),
       json::KeyPath<&GCobject::Tags>()};
   return kMembers;
 }

@@ -64,8 +64,10 @@ const json::Select<models::Offering>& OfferingNodeMembers() {
   using models::State;
   using models::Version;
   static const json::Select<Offering> kMembers{
-      json::KeyPath<&Offering::ID>(), json::KeyPath<&Offering::Label>(),
-      json::KeyPath<&Offering::CatalogID>(), json::KeyPath<&Offering::Kinds, &Kind::TargetKind>(),
+      json::KeyPath<&Offering::ID>(),
+      json::KeyPath<&Offering::Label>(),
+      json::KeyPath<&Offering::CatalogID>(),
+      json::KeyPath<&Offering::Kinds, &Kind::TargetKind>(),
       json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::Version>(),
       json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::ID>(),
       json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::State, &State::Current>()};

@@ -103,8 +103,9 @@ TEST_F(ResourcesCatalogsTest, ATracedListingReadsWhatAnUntracedOneReads) {
   const std::string page =
       R"({"total_count":2,"resources":[{"id":"c1","label":"One","catalog_icon_url":"https://i/1",)"
       R"("updated":"2020-05-04T12:30:00Z","tags":["a"]},{"id":"c2","label":"Two"}]})";
-  testutil::LoopbackServer server(
-      [&](const testutil::ReceivedRequest&) { return testutil::Reply{200, page}; });
+  testutil::LoopbackServer server([&](const testutil::ReceivedRequest&) {
+    return testutil::Reply{200, page};
+  });
   SetEnv("KINTRA_ENDPOINT", server.url());
   KintraEndpoint e = MakeEndpoint();
   using models::Catalog;
@@ -272,9 +273,9 @@ TEST_F(ResourcesCatalogsTest, TheSearchTreeReadsAllItShowsAndMatchesBy) {
   without_plans.ID = "o2";
   without_plans.Kinds[0].Plans.clear();
   without_plans.Kinds[1].TargetKind = "zorl";
-  const nlohmann::json offerings = nlohmann::json::array(
-      {nlohmann::json::parse(json::Marshal(with_plans)),
-       nlohmann::json::parse(json::Marshal(without_plans))});
+  const nlohmann::json offerings =
+      nlohmann::json::array({nlohmann::json::parse(json::Marshal(with_plans)),
+                             nlohmann::json::parse(json::Marshal(without_plans))});
   testutil::LoopbackServer server([&](const testutil::ReceivedRequest& r) {
     if (r.target == "/api/v1-beta/catalogs") {
       return testutil::Reply{200, R"({"resources":[{"id":"c1","label":"Rich"}]})"};

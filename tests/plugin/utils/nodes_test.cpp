@@ -38,9 +38,9 @@ TEST(NodesTest, TheOfferingTreeReadsAllItShows) {
   plugin::i18n::Init();
   const std::string whole = testing::ShownAlike(RichOffering(), OfferingNodeMembers(), Tree);
   // The fixture fills every cell the tree has.
-  for (const char* shown : {"label text", "id text", "Kubernetes", "OpenShift", "2.0.1",
-                            "Published to account", "New-Draft", "catalog_id text.id text",
-                            "catalog_id text.v-other"}) {
+  for (const char* shown :
+       {"label text", "id text", "Kubernetes", "OpenShift", "2.0.1", "Published to account",
+        "New-Draft", "catalog_id text.id text", "catalog_id text.v-other"}) {
     EXPECT_NE(whole.find(shown), std::string::npos) << shown << " in\n" << whole;
   }
 }

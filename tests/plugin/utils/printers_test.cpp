@@ -97,11 +97,11 @@ TEST_F(PrintersTest, CatalogRowsReadAllTheyShow) {
 // The same for the search's rows of global catalog entries, every extra column shown.
 TEST_F(PrintersTest, ServiceRowsReadAllTheyShow) {
   const std::set<std::string> columns = {"group", "provider", "tags"};
-  EXPECT_EQ(testing::ShownAlike(
-                testing::Rich<models::GCobject>(), ServiceRowMembers(),
-                [&](models::GCobject o) { return ServiceRow(std::move(o), columns); }),
-            (std::vector<std::string>{"display_name text", "id text", "kind text", "true",
-                                      "name text", "tags text,tags text"}));
+  EXPECT_EQ(
+      testing::ShownAlike(testing::Rich<models::GCobject>(), ServiceRowMembers(),
+                          [&](models::GCobject o) { return ServiceRow(std::move(o), columns); }),
+      (std::vector<std::string>{"display_name text", "id text", "kind text", "true", "name text",
+                                "tags text,tags text"}));
 }
 
 TEST_F(PrintersTest, OfferingTreeShowsKindsVersionsStatesAndLocators) {

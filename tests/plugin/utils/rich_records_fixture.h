@@ -52,7 +52,7 @@ void Fill(T& v, std::string_view key, int depth) {
   }
 }
 
-/// A T with every member filled, four levels of records deep.
+/// A T with every member filled, and the records in it down to four levels below it.
 template <class T>
 T Rich() {
   T v{};

@@ -111,8 +111,8 @@ base::Error search(cli::Context& ctx, const Factory& f) {
   if (!json) {
     // A table needs only what the tree shows, and the tree grows as the offerings arrive.
     TreeSink tree;
-    if (auto err = endpoint->Search(catalog, offering, version, &utils::OfferingNodeMembers(),
-                                    tree);
+    if (auto err =
+            endpoint->Search(catalog, offering, version, &utils::OfferingNodeMembers(), tree);
         !err.ok()) {
       return err;
     }
