@@ -18,7 +18,9 @@ using plugin::i18n::T;
 bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (field == "\\.") return true;
-  if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
   return base::StartsWithUnicodeSpace(field);
 }
 
