@@ -43,11 +43,18 @@ int HexValue(char c) {
 
 }  // namespace
 
-Selection::Selection(std::initializer_list<std::string_view> paths) {
+Selection::Selection(std::initializer_list<std::string_view> paths)
+    : Selection(std::span<const std::string_view>(paths.begin(), paths.size())) {}
+
+Selection::Selection(std::span<const std::string_view> paths) {
   for (std::string_view path : paths) Add(path);
 }
 
 Selection Selection::With(std::initializer_list<std::string_view> paths) const {
+  return With(std::span<const std::string_view>(paths.begin(), paths.size()));
+}
+
+Selection Selection::With(std::span<const std::string_view> paths) const {
   Selection wider = *this;
   for (std::string_view path : paths) wider.Add(path);
   return wider;
@@ -62,7 +69,11 @@ void Selection::Add(std::string_view path) {
     children_.emplace_back(std::string(key), Selection());
     it = children_.end() - 1;
   }
-  if (dot != std::string_view::npos) it->second.Add(path.substr(dot + 1));
+  if (dot == std::string_view::npos) {
+    it->second.whole_ = true;
+  } else {
+    it->second.Add(path.substr(dot + 1));
+  }
 }
 
 const Selection* Selection::Child(std::string_view key) const {

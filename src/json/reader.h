@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,22 +29,29 @@ class Source {
 
 /// The members of a record worth decoding, as a tree of member keys: a member left out is
 /// skipped unread (no text is kept), a member named without anything below it is read whole.
-/// Lists and optional values are transparent: a selection applies to each element.
+/// Lists and optional values are transparent: a selection applies to each element. Code outside
+/// the JSON layer names its selections with json::Select (select.h), whose paths cannot drift
+/// from the records' keys.
 class Selection {
  public:
   /// From dotted paths of member keys, e.g. {"id", "kinds.versions.version"}.
   Selection(std::initializer_list<std::string_view> paths);
+  /// The same from any sequence of paths.
+  explicit Selection(std::span<const std::string_view> paths);
   /// This selection and the members of `paths` as well.
   Selection With(std::initializer_list<std::string_view> paths) const;
+  /// The same from any sequence of paths.
+  Selection With(std::span<const std::string_view> paths) const;
   /// What is selected below `key`: null when `key` is not selected.
   const Selection* Child(std::string_view key) const;
-  /// True when the member is read whole (nothing named below it).
-  bool Whole() const { return children_.empty(); }
+  /// True when the member is read whole: a path ends at it, or nothing is named below it.
+  bool Whole() const { return whole_ || children_.empty(); }
 
  private:
   Selection() = default;
   void Add(std::string_view path);
   std::vector<std::pair<std::string, Selection>> children_;
+  bool whole_ = false;
 };
 
 /// Reads one JSON text token by token. Every operation either consumes a whole value or fails;
@@ -128,7 +136,7 @@ class Reader {
   // The bytes being read: the whole text, or in source mode either the source's current chunk
   // or window_ (when a token straddles chunks).
   std::string_view text_;
-  std::size_t pos_ = 0;  // position in text_
+  std::size_t pos_ = 0;
   int depth_ = 0;
   Source* source_ = nullptr;
   bool source_done_ = false;

@@ -156,6 +156,20 @@ TEST(ReaderTest, MalformedInputGivesClearErrors) {
   }
 }
 
+TEST(ReaderTest, APathThatEndsAtAMemberSelectsItWhole) {
+  // In either order: naming a member whole wins over naming only some of what is below it.
+  for (const Selection& s :
+       {Selection{"kinds.plans.id", "kinds", "id"}, Selection{"kinds", "kinds.plans.id", "id"}}) {
+    ASSERT_NE(s.Child("kinds"), nullptr);
+    EXPECT_TRUE(s.Child("kinds")->Whole());
+    EXPECT_TRUE(s.Child("id")->Whole());
+    EXPECT_EQ(s.Child("label"), nullptr);
+  }
+  const Selection partial = {"kinds.plans.id", "kinds.versions"};
+  EXPECT_FALSE(partial.Child("kinds")->Whole());
+  EXPECT_TRUE(partial.Child("kinds")->Child("versions")->Whole());
+}
+
 TEST(ReaderTest, DeepNestingFailsInsteadOfOverflowingTheStack) {
   std::string deep(100000, '[');
   Reader r(deep);

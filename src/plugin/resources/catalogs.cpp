@@ -1,5 +1,6 @@
 // Catalog, account and filter operations of KintraEndpoint, and the catalog search.
 
+#include <optional>
 #include <tuple>
 
 #include "plugin/resources/endpoint.h"
@@ -34,23 +35,18 @@ base::Result<json::List<models::Catalog>> KintraEndpoint::ListCatalogs() {
 }
 
 base::Result<bool> KintraEndpoint::EachCatalog(const std::function<void(models::Catalog&&)>& each,
-                                               const json::Selection* only) {
+                                               const json::Select<models::Catalog>* only) {
   return FetchEach<models::Catalog>(*this, MakePath(kCatalogs, {}), Wrap::kLower, each,
                                     Service::kCatalogManagement, only);
 }
 
 base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {
-  // Only the catalogs the name could resolve to are kept, and only what identifies them is read.
-  static const json::Selection kNames = {"id", "label"};
-  const std::string lowered = ToLower(catalog);
-  std::vector<models::Catalog> candidates;
-  auto listed = EachCatalog(
-      [&](models::Catalog&& c) {
-        if (c.ID == catalog || ToLower(c.Label) == lowered) candidates.push_back(std::move(c));
-      },
-      &kNames);
+  // No catalog is kept, and only what identifies one is read.
+  NameResolution named(catalog);
+  auto listed =
+      EachCatalog([&](models::Catalog&& c) { named.Offer(c.ID, c.Label); }, &CatalogNameMembers());
   if (!listed) return base::Fail(listed.error());
-  return ResolveCatalogID(candidates, catalog);
+  return named.CatalogID();
 }
 
 base::Result<models::Catalog> KintraEndpoint::GetCatalog(const std::string& catalog) {
@@ -150,16 +146,19 @@ class KeepingSink : public SearchSink {
 
 SearchResult KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
                                     const std::string& version,
-                                    const json::Selection* offering_members) {
+                                    const json::Select<models::Offering>* shown) {
   SearchResult out;
   KeepingSink sink(out.Catalogs);
-  out.Err = Search(catalog, offering, version, offering_members, sink);
+  out.Err = Search(catalog, offering, version, shown, sink);
   return out;
 }
 
 base::Error KintraEndpoint::Search(const std::string& catalog, const std::string& offering,
                                    const std::string& version,
-                                   const json::Selection* offering_members, SearchSink& sink) {
+                                   const json::Select<models::Offering>* shown, SearchSink& sink) {
+  // What is shown, and what matching and narrowing read.
+  std::optional<json::Select<models::Offering>> read;
+  if (shown != nullptr) read.emplace(shown->With(SearchMembers()));
   // Only the catalogs that can be part of the result are kept: the matching ones, and any the
   // service sent with offerings of their own.
   std::vector<models::Catalog> kept;
@@ -173,8 +172,7 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
       nullptr);
   if (!listed) return WrapError(Wrap::kLower, listed.error());
   if (listed->status_code != 200) {
-    return base::Error::New("Error response from server. Status code: " +
-                            std::to_string(listed->status_code) +
+    return base::Error::New(sdk::rest::UnexpectedStatus(listed->status_code).message() +
                             ". Error: " + listed->status_text);
   }
   base::Error err;
@@ -197,7 +195,7 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
                 sink.Offering(NarrowOffering(std::move(o), version, label));
               }
             },
-            nullptr, Service::kCatalogManagement, offering_members);
+            nullptr, Service::kCatalogManagement, read ? &*read : nullptr);
       }
       // Only the last matching catalog's failure is reported, and a failed request adds none
       // of its offerings.

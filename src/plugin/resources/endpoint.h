@@ -19,6 +19,7 @@
 #include "base/environment.h"
 #include "base/error.h"
 #include "json/codec.h"
+#include "json/select.h"
 #include "plugin/commands/kintra/validator.h"
 #include "plugin/models/account.h"
 #include "plugin/models/catalog.h"
@@ -170,10 +171,10 @@ class KintraEndpoint : public Endpoint {
   base::Result<json::List<models::Catalog>> ListCatalogs();
   /// Hands each private catalog of the account to `each` as it is read, the list never being
   /// held whole; `each` may run before a failure is known. With `only`, just those members are
-  /// read (the others are left empty; all are read when requests are traced). True when the
-  /// reply held a list (also an empty one), false when it held null.
+  /// read (the others are left empty). True when the reply held a list (also an empty one),
+  /// false when it held null.
   base::Result<bool> EachCatalog(const std::function<void(models::Catalog&&)>& each,
-                                 const json::Selection* only = nullptr);
+                                 const json::Select<models::Catalog>* only = nullptr);
   /// The catalog named by id or label (any letter case).
   base::Result<models::Catalog> GetCatalog(const std::string& catalog);
   /// Creates a catalog; every member of the body is sent, also when empty.
@@ -201,15 +202,14 @@ class KintraEndpoint : public Endpoint {
   /// with its offerings matched the same way and their versions narrowed by the version text
   /// (see NarrowOffering); Err is the catalog list's failure, or else the failure of the last
   /// matching catalog's offerings request, which comes together with the results.
-  /// With `offering_members`, only those members of the offerings are read (all when traced);
-  /// they must include what matching and narrowing use: id, label, and the kinds' plans and
-  /// versions (their id and version).
+  /// With `shown`, of the offerings only those members are read, besides what matching and
+  /// narrowing read (SearchMembers); the others are left empty.
   SearchResult Search(const std::string& catalog, const std::string& offering,
                       const std::string& version,
-                      const json::Selection* offering_members = nullptr);
+                      const json::Select<models::Offering>* shown = nullptr);
   /// The same search with the findings handed to `sink` as they come; only Err is returned.
   base::Error Search(const std::string& catalog, const std::string& offering,
-                     const std::string& version, const json::Selection* offering_members,
+                     const std::string& version, const json::Select<models::Offering>* shown,
                      SearchSink& sink);
 
   // --- Offerings and versions (offerings.cpp) ---
@@ -219,7 +219,7 @@ class KintraEndpoint : public Endpoint {
   /// Hands each offering of a private catalog to `each` as it is read (see EachCatalog).
   base::Result<bool> EachOffering(const std::string& catalog_id,
                                   const std::function<void(models::Offering&&)>& each,
-                                  const json::Selection* only = nullptr);
+                                  const json::Select<models::Offering>* only = nullptr);
   /// Offerings of the public catalog ("public", empty id) or of one catalog ("private", id).
   base::Result<models::Offerings> GetPublicOfferings(const std::string& selection,
                                                      const std::string& catalog_id, bool digest);
@@ -278,7 +278,7 @@ class KintraEndpoint : public Endpoint {
   /// The same search, each entry handed to `each` as it is read (see EachCatalog).
   base::Error EachService(const SearchOption& options, bool global,
                           const std::function<void(models::GCobject&&)>& each,
-                          const json::Selection* only = nullptr);
+                          const json::Select<models::GCobject>* only = nullptr);
   /// One global catalog entry by id.
   base::Result<models::GCobject> GetGCObject(const std::string& id);
   /// The id of the entry with this id or, failing that, exactly this programmatic name.

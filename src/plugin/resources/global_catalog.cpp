@@ -25,7 +25,7 @@ base::Result<models::GCSearchResult> KintraEndpoint::SearchServices(const Search
 
 base::Error KintraEndpoint::EachService(const SearchOption& options, bool global,
                                         const std::function<void(models::GCobject&&)>& each,
-                                        const json::Selection* only) {
+                                        const json::Select<models::GCobject>* only) {
   auto found = FetchEach<models::GCobject>(*this, SearchPath(options, global), Wrap::kLower, each,
                                            Service::kGlobalCatalog, only);
   return found ? base::Error() : found.error();

@@ -3,29 +3,10 @@
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "plugin/errors/errors.h"
 
 namespace plugin::resources {
-namespace {
-
-// The record `name` resolves to (its ID, or its label in any letter case; the last of several)
-// and how many records it resolves to.
-template <class Record>
-std::pair<const Record*, int> Resolve(const std::vector<Record>& records, std::string_view name) {
-  const std::string lowered = ToLower(name);
-  const Record* found = nullptr;
-  int matches = 0;
-  for (const Record& r : records) {
-    if (r.ID != name && ToLower(r.Label) != lowered) continue;
-    found = &r;
-    ++matches;
-  }
-  return {found, matches};
-}
-
-}  // namespace
 
 std::string ToLower(std::string_view text) {
   std::string out;
@@ -56,26 +37,57 @@ std::string ToLower(std::string_view text) {
   return out;
 }
 
-base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& catalogs,
-                                           std::string_view name) {
-  auto [found, matches] = Resolve(catalogs, name);
-  if (matches == 0) return base::Fail(errors::ErrCatalogNotFound());
-  if (matches > 1) return base::Fail(errors::ErrCatalogAmbiguous());
-  return found->ID;
+NameResolution::NameResolution(std::string_view name) : name_(name), lowered_(ToLower(name)) {}
+
+void NameResolution::Offer(std::string_view id, std::string_view label) {
+  if (id != name_ && ToLower(label) != lowered_) return;
+  found_.assign(id);
+  ++matches_;
+}
+
+base::Result<std::string> NameResolution::CatalogID() const {
+  if (matches_ == 0) return base::Fail(errors::ErrCatalogNotFound());
+  if (matches_ > 1) return base::Fail(errors::ErrCatalogAmbiguous());
+  return found_;
+}
+
+base::Result<std::string> NameResolution::OfferingID(OfferingResolution mode) const {
+  if (matches_ == 0) return base::Fail(errors::ErrOfferingNotFound());
+  if (matches_ > 1 && mode == OfferingResolution::kStrict) {
+    return base::Fail(errors::ErrOfferingAmbiguous());
+  }
+  return found_;
+}
+
+const json::Select<models::Catalog>& CatalogNameMembers() {
+  using models::Catalog;
+  static const json::Select<Catalog> kMembers{json::KeyPath<&Catalog::ID>(),
+                                              json::KeyPath<&Catalog::Label>()};
+  return kMembers;
 }
 
 base::Result<std::string> ResolveOfferingID(const std::vector<models::Offering>& offerings,
                                             std::string_view name, OfferingResolution mode) {
-  auto [found, matches] = Resolve(offerings, name);
-  if (matches == 0) return base::Fail(errors::ErrOfferingNotFound());
-  if (matches > 1 && mode == OfferingResolution::kStrict) {
-    return base::Fail(errors::ErrOfferingAmbiguous());
-  }
-  return found->ID;
+  NameResolution named(name);
+  for (const models::Offering& o : offerings) named.Offer(o.ID, o.Label);
+  return named.OfferingID(mode);
 }
 
 bool SearchMatches(std::string_view label, std::string_view id, std::string_view text) {
   return ToLower(label).find(ToLower(text)) != std::string::npos || id == text;
+}
+
+const json::Select<models::Offering>& SearchMembers() {
+  using models::Kind;
+  using models::Offering;
+  using models::Plan;
+  using models::Version;
+  static const json::Select<Offering> kMembers{
+      json::KeyPath<&Offering::ID>(), json::KeyPath<&Offering::Label>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Plans, &Plan::ID>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::ID>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::Version>()};
+  return kMembers;
 }
 
 models::Offering NarrowOffering(models::Offering offering, std::string_view version,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "json/select.h"
 #include "plugin/models/catalog.h"
 #include "plugin/models/offering.h"
 
@@ -16,16 +17,36 @@ namespace plugin::resources {
 /// become U+FFFD.
 std::string ToLower(std::string_view text);
 
-/// The ID of the one catalog whose ID equals `name` or whose Label equals it ignoring case.
-/// Fails with ErrCatalogNotFound or, when several catalogs match, ErrCatalogAmbiguous.
-base::Result<std::string> ResolveCatalogID(const std::vector<models::Catalog>& catalogs,
-                                           std::string_view name);
-
 /// What offering resolution does when several offerings match.
 enum class OfferingResolution {
   kStrict,   ///< fail with ErrOfferingAmbiguous
   kLenient,  ///< take the last match in list order
 };
+
+/// The resolution of a name to one catalog or offering, the records offered one at a time so
+/// that a long list need not be held: a record is named when its ID equals the name exactly or
+/// its Label equals it ignoring letter case. The last record named is the one resolved to.
+class NameResolution {
+ public:
+  explicit NameResolution(std::string_view name);
+  /// Counts the record when it is named (once, also when both its ID and its Label name it).
+  void Offer(std::string_view id, std::string_view label);
+  /// The catalog's ID; ErrCatalogNotFound when no catalog was named, ErrCatalogAmbiguous when
+  /// several were.
+  base::Result<std::string> CatalogID() const;
+  /// The offering's ID; ErrOfferingNotFound when no offering was named, and (strict only)
+  /// ErrOfferingAmbiguous when several were.
+  base::Result<std::string> OfferingID(OfferingResolution mode) const;
+
+ private:
+  std::string name_;
+  std::string lowered_;
+  std::string found_;
+  int matches_ = 0;
+};
+
+/// The members of a catalog that name resolution and catalog matching read: its id and label.
+const json::Select<models::Catalog>& CatalogNameMembers();
 
 /// The ID of the offering whose ID equals `name` or whose Label equals it ignoring case.
 /// Fails with ErrOfferingNotFound, or (strict only) ErrOfferingAmbiguous.
@@ -35,6 +56,10 @@ base::Result<std::string> ResolveOfferingID(const std::vector<models::Offering>&
 /// The search rule: the lower-cased `text` is part of the lower-cased `label`, or `id` equals
 /// `text` exactly. An empty text matches everything.
 bool SearchMatches(std::string_view label, std::string_view id, std::string_view text);
+
+/// The members of an offering that SearchMatches and NarrowOffering read: its id and label, and
+/// of its kinds the plans (whether there are any) and the versions' id and version.
+const json::Select<models::Offering>& SearchMembers();
 
 /// The copy of a matching offering that the catalog search returns, with CatalogName set. Its
 /// kinds: all of the offering's kinds when the first kind has plans (none otherwise), followed

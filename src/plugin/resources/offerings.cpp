@@ -22,9 +22,9 @@ base::Result<models::Offerings> KintraEndpoint::GetOfferings(const std::string& 
                                   200, Wrap::kLower);
 }
 
-base::Result<bool> KintraEndpoint::EachOffering(
-    const std::string& catalog_id, const std::function<void(models::Offering&&)>& each,
-    const json::Selection* only) {
+base::Result<bool> KintraEndpoint::EachOffering(const std::string& catalog_id,
+                                                const std::function<void(models::Offering&&)>& each,
+                                                const json::Select<models::Offering>* only) {
   return FetchEach<models::Offering>(*this, MakePath(kOfferings, {catalog_id}), Wrap::kLower,
                                      each, Service::kCatalogManagement, only);
 }

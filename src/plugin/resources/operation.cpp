@@ -41,24 +41,26 @@ base::Error WrapError(Wrap wrap, const base::Error& err) {
                           " response from server: " + err.message());
 }
 
-base::Error StatusError(int status) {
-  return base::Error::New("Error response from server. Status code: " + std::to_string(status));
-}
-
 base::Error CheckResponse(const base::Result<sdk::rest::HttpResponse>& response, int success,
                           Wrap wrap) {
   if (!response) return WrapError(wrap, response.error());
-  if (response->status_code != success) return StatusError(response->status_code);
+  if (response->status_code != success) return sdk::rest::UnexpectedStatus(response->status_code);
   return {};
+}
+
+base::Result<sdk::rest::HttpResponse> Exchange(KintraEndpoint& e, Service service,
+                                               const std::string& method, const std::string& path,
+                                               const std::optional<std::string>& body,
+                                               ResultHolder* result) {
+  return service == Service::kCatalogManagement
+             ? e.makeRequestWithHeaders(method, path, nullptr, body, result)
+             : e.makeGCRequest(method, path, body, result);
 }
 
 base::Error Send(KintraEndpoint& e, const std::string& method, const Path& path,
                  const std::optional<std::string>& body, int success, Wrap wrap, Service service) {
   if (!path.error.ok()) return path.error;
-  auto response = service == Service::kCatalogManagement
-                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, nullptr)
-                      : e.makeGCRequest(method, path.text, body, nullptr);
-  return CheckResponse(response, success, wrap);
+  return CheckResponse(Exchange(e, service, method, path.text, body, nullptr), success, wrap);
 }
 
 }  // namespace plugin::resources

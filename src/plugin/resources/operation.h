@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "json/select.h"
 #include "plugin/models/common.h"
 #include "plugin/resources/endpoint.h"
 #include "plugin/resources/holder.h"
@@ -30,7 +31,7 @@ struct Path {
 /// client) and makes the path unusable. A value in the query is escaped with QueryValueEscape.
 Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-/// How an operation reports a pipeline failure.
+/// How an operation reports a pipeline failure: the first letter of its wording.
 enum class Wrap {
   kLower,  ///< "error response from server: %s"
   kUpper,  ///< "Error response from server: %s"
@@ -39,11 +40,8 @@ enum class Wrap {
 /// The pipeline's error in the operation's wording.
 base::Error WrapError(Wrap wrap, const base::Error& err);
 
-/// "Error response from server. Status code: %d".
-base::Error StatusError(int status);
-
-/// Success when the pipeline answered with `success`; else the wrapped failure or the status
-/// error.
+/// Success when the pipeline answered with `success`; else the wrapped failure or
+/// sdk::rest::UnexpectedStatus.
 base::Error CheckResponse(const base::Result<sdk::rest::HttpResponse>& response, int success,
                           Wrap wrap);
 
@@ -53,72 +51,46 @@ enum class Service {
   kGlobalCatalog,      ///< makeGCRequest
 };
 
+/// Sends a request through the service's pipeline, the reply decoded into `result` when given.
+base::Result<sdk::rest::HttpResponse> Exchange(KintraEndpoint& e, Service service,
+                                               const std::string& method, const std::string& path,
+                                               const std::optional<std::string>& body,
+                                               ResultHolder* result);
+
 /// Sends a request without a result record; an unusable path is returned as the error.
 base::Error Send(KintraEndpoint& e, const std::string& method, const Path& path,
                  const std::optional<std::string>& body, int success, Wrap wrap,
                  Service service = Service::kCatalogManagement);
-
-/// Whether requests are traced (a trace shows every decoded reply whole).
-bool Tracing();
-
-/// Sends a request and decodes the reply into `record`; an unusable path is returned as the
-/// error.
-template <class T>
-base::Error FetchInto(KintraEndpoint& e, const std::string& method, const Path& path,
-                      const std::optional<std::string>& body, int success, Wrap wrap, T& record,
-                      Service service = Service::kCatalogManagement) {
-  if (!path.error.ok()) return path.error;
-  RecordHolder<T> holder(record);
-  auto response = service == Service::kCatalogManagement
-                      ? e.makeRequestWithHeaders(method, path.text, nullptr, body, &holder)
-                      : e.makeGCRequest(method, path.text, body, &holder);
-  return CheckResponse(response, success, wrap);
-}
 
 /// Sends a request and decodes the reply into a T; an unusable path is returned as the error.
 template <class T>
 base::Result<T> Fetch(KintraEndpoint& e, const std::string& method, const Path& path,
                       const std::optional<std::string>& body, int success, Wrap wrap,
                       Service service = Service::kCatalogManagement) {
+  if (!path.error.ok()) return base::Fail(path.error);
   T record{};
-  if (auto err = FetchInto(e, method, path, body, success, wrap, record, service); !err.ok()) {
-    return base::Fail(err);
-  }
+  RecordHolder<T> holder(record);
+  auto response = Exchange(e, service, method, path.text, body, &holder);
+  if (auto err = CheckResponse(response, success, wrap); !err.ok()) return base::Fail(err);
   return record;
 }
 
-/// Sends a GET whose reply is a page of T and hands each resource to `each`
-/// as it is read, so a large page is never held whole; `each` may run before a failure is
-/// known, so callers show nothing until the request has succeeded. `only`, when set, names the
-/// members of each resource worth reading (see json::Selection); the others stay empty. When
-/// requests are traced the page is read whole first, as the trace shows it. `present`, when set,
-/// tells whether the page held a list (an empty one too) rather than null.
+/// Sends a GET whose reply is a page of T and hands each resource to `each` as it is read, so a
+/// large page is never held whole; `each` may run before a failure is known, so callers show
+/// nothing until the request has succeeded. `only`, when set, names the members of each resource
+/// worth reading; the others stay empty. A trace shows the page whole all the same. `present`,
+/// when set, tells whether the page held a list (an empty one too) rather than null.
 template <class T>
 base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::string& path,
                                                   const std::function<void(T&&)>& each,
                                                   bool* present,
                                                   Service service = Service::kCatalogManagement,
-                                                  const json::Selection* only = nullptr) {
-  auto get = [&](ResultHolder& holder) {
-    return service == Service::kCatalogManagement
-               ? e.makeRequestWithHeaders("GET", path, nullptr, std::nullopt, &holder)
-               : e.makeGCRequest("GET", path, std::nullopt, &holder);
-  };
-  if (Tracing()) {
-    models::Page<T> page;
-    RecordHolder<models::Page<T>> holder(page);
-    auto response = get(holder);
-    if (response) {
-      for (T& resource : page.Resources) each(std::move(resource));
-    }
-    if (present != nullptr) *present = !page.Resources.IsNull();
-    return response;
-  }
+                                                  const json::Select<T>* only = nullptr) {
   models::EachPage<T> page;
   page.Resources.each = each;
-  page.Resources.only = only;
-  RecordHolder<models::EachPage<T>> holder(page);
-  auto response = get(holder);
+  page.Resources.only = only != nullptr ? &only->selection() : nullptr;
+  RecordHolder<models::EachPage<T>, models::Page<T>> holder(page);
+  auto response = Exchange(e, service, "GET", path, std::nullopt, &holder);
   if (present != nullptr) *present = page.Resources.present;
   return response;
 }
@@ -128,7 +100,7 @@ template <class T>
 base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
                              const std::function<void(T&&)>& each,
                              Service service = Service::kCatalogManagement,
-                             const json::Selection* only = nullptr) {
+                             const json::Select<T>* only = nullptr) {
   if (!path.error.ok()) return base::Fail(path.error);
   bool present = false;
   auto response = RequestEach(e, path.text, each, &present, service, only);

@@ -8,7 +8,6 @@
 #include "plugin/errors/errors.h"
 #include "plugin/resources/address.h"
 #include "plugin/resources/endpoint.h"
-#include "plugin/resources/operation.h"
 #include "sdk/env.h"
 #include "sdk/rest/dump.h"
 #include "sdk/terminal/color.h"
@@ -29,12 +28,13 @@ void RequireContext(const Endpoint& e) {
   if (e.PluginContext == nullptr) throw base::FatalError("endpoint without a plug-in context");
 }
 
-}  // namespace
-
-// Describing a large decoded page costs time and memory; skip it when nothing is traced.
-bool Tracing() {
-  return dynamic_cast<const sdk::trace::NullLogger*>(&sdk::trace::Logger()) == nullptr;
+// Whether the trace shows the replies: describing a large reply costs time and memory, so it is
+// done only for a trace that writes somewhere.
+bool TraceShowsReplies(sdk::trace::Printer& trace) {
+  return dynamic_cast<const sdk::trace::NullLogger*>(&trace) == nullptr;
 }
+
+}  // namespace
 
 sdk::rest::Request KintraEndpoint::newRequest(const std::string& base, const std::string& method,
                                               const std::string& path, const Headers* headers,
@@ -102,6 +102,8 @@ base::Result<sdk::rest::HttpResponse> KintraEndpoint::doRequest(const sdk::rest:
                base::Timestamp::Now().RFC3339Seconds().c_str(),
                sdk::trace::Sanitize(*dump).c_str());
 
+  const bool shown = TraceShowsReplies(trace);
+  if (shown && result != nullptr) result->KeepForTrace();
   JSONErrorHolder error_holder;  // takes JSON error replies, which are then not reported
   auto response = client().Do(request, result, &error_holder);
   if (!response) {
@@ -110,15 +112,14 @@ base::Result<sdk::rest::HttpResponse> KintraEndpoint::doRequest(const sdk::rest:
   }
   if (response->status_code < 200 || response->status_code > 299) {
     trace.Printf("Raw error contents from server: %s", sdk::rest::DumpResponse(*response).c_str());
-    return base::Fail("Error response from server. Status code: " +
-                      std::to_string(response->status_code));
+    return base::Fail(sdk::rest::UnexpectedStatus(response->status_code));
   }
 
   const Clock::time_point end = Clock::now();
   const base::Timestamp end_stamp = base::Timestamp::Now();
   if (auto e = Context->Err(); !e.ok()) return base::Fail(e);
 
-  if (Tracing()) {
+  if (shown) {
     std::string body;
     if (response->header.Get("Content-Type") == "application/zip") {
       body = "[Binary data]";

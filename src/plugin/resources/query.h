@@ -41,7 +41,7 @@ class Query {
 struct SearchOption {
   std::optional<resources::Query> Query;  ///< the query; none sends no "q"
   std::string SortBy;                     ///< sort key; empty sends no "sort-by"
-  bool Desending = false;                 ///< sort in descending order
+  bool Desending = false;
 };
 
 /// The plain text form of a filter value: a text as it is, true/false, a number in its shortest

@@ -18,7 +18,9 @@ using plugin::i18n::T;
 bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (field == "\\.") return true;
-  if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
   return base::StartsWithUnicodeSpace(field);
 }
 
@@ -60,11 +62,29 @@ void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& o,
   if (columns.contains("tags")) row.push_back(Joined(o.Tags));
 }
 
+const json::Select<models::GCobject>& ExtraFieldMembers() {
+  using models::GCobject;
+  static const json::Select<GCobject> kMembers{
+      json::KeyPath<&GCobject::Group>(),
+      json::KeyPath<&GCobject::Provider, &models::GCProvider::Name>(),
+      json::KeyPath<&GCobject::Tags>()};
+  return kMembers;
+}
+
 std::vector<std::string> CSVFields(const models::GCobject& o,
                                    const std::set<std::string>& columns) {
   std::vector<std::string> row = {o.ID, o.Name, o.Kind};
   AppendExtraFields(row, o, columns);
   return row;
+}
+
+const json::Select<models::GCobject>& CSVFieldMembers() {
+  using models::GCobject;
+  static const json::Select<GCobject> kMembers =
+      json::Select<GCobject>(json::KeyPath<&GCobject::ID>(), json::KeyPath<&GCobject::Name>(),
+                             json::KeyPath<&GCobject::Kind>())
+          .With(ExtraFieldMembers());
+  return kMembers;
 }
 
 base::Error WriteCSV(sdk::terminal::UI& ui, std::FILE* file,

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "json/codec.h"
+#include "json/select.h"
 #include "plugin/models/global_catalog.h"
 #include "sdk/terminal/ui.h"
 
@@ -26,10 +27,15 @@ std::string CSVRecord(const std::vector<std::string>& fields);
 std::vector<std::string> CSVFields(const models::GCobject& object,
                                    const std::set<std::string>& columns);
 
+/// The members of an object that CSVFields shows, for reading no others.
+const json::Select<models::GCobject>& CSVFieldMembers();
+
 /// Appends the object's Group, Provider and Tags for the extra columns named in `columns`
 /// (other names are ignored), as the CSV export and the search table show them.
 void AppendExtraFields(std::vector<std::string>& row, const models::GCobject& object,
                        const std::set<std::string>& columns);
+/// The members of an object that AppendExtraFields shows.
+const json::Select<models::GCobject>& ExtraFieldMembers();
 
 /// Creates or truncates the file at `path` (the commands use kCSVFileName in the working
 /// directory; a symbolic link there is refused) and writes the rows (CSVFields of each object,

@@ -58,14 +58,19 @@ Node OfferingNode(const models::Offering& offering) {
   return node;
 }
 
-const json::Selection& OfferingNodeMembers() {
-  static const json::Selection kMembers = {"id",
-                                           "label",
-                                           "catalog_id",
-                                           "kinds.target_kind",
-                                           "kinds.versions.version",
-                                           "kinds.versions.id",
-                                           "kinds.versions.state.current"};
+const json::Select<models::Offering>& OfferingNodeMembers() {
+  using models::Kind;
+  using models::Offering;
+  using models::State;
+  using models::Version;
+  static const json::Select<Offering> kMembers{
+      json::KeyPath<&Offering::ID>(),
+      json::KeyPath<&Offering::Label>(),
+      json::KeyPath<&Offering::CatalogID>(),
+      json::KeyPath<&Offering::Kinds, &Kind::TargetKind>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::Version>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::ID>(),
+      json::KeyPath<&Offering::Kinds, &Kind::Versions, &Version::State, &State::Current>()};
   return kMembers;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json/reader.h"
+#include "json/select.h"
 #include "plugin/models/catalog.h"
 #include "plugin/models/offering.h"
 #include "plugin/ui/treeTable/tree_table.h"
@@ -18,7 +18,7 @@ Node CatalogNode(const models::Catalog& catalog, bool references);
 /// An offering and its kinds.
 Node OfferingNode(const models::Offering& offering);
 /// The members of an offering that OfferingNode shows, for reading no others.
-const json::Selection& OfferingNodeMembers();
+const json::Select<models::Offering>& OfferingNodeMembers();
 /// An offering with the plans of all its kinds directly below it.
 Node ReferenceNode(const models::Offering& offering);
 /// A kind (labelled by its target) and its versions.

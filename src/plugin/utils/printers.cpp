@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plugin/i18n/i18n.h"
+#include "plugin/utils/csv.h"
 #include "plugin/utils/nodes.h"
 
 namespace plugin::utils {
@@ -107,8 +108,11 @@ std::vector<std::string> CategoryTags(const json::Any& category) {
   return tags;
 }
 
-const json::Selection& CatalogRows::Members() {
-  static const json::Selection kMembers = {"id", "label", "short_description", "updated"};
+const json::Select<models::Catalog>& CatalogRows::Members() {
+  using models::Catalog;
+  static const json::Select<Catalog> kMembers{
+      json::KeyPath<&Catalog::ID>(), json::KeyPath<&Catalog::Label>(),
+      json::KeyPath<&Catalog::ShortDescription>(), json::KeyPath<&Catalog::Updated>()};
   return kMembers;
 }
 
@@ -146,6 +150,23 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
   CatalogRows rows(table);
   for (const auto& c : catalogs) rows.Add(c);
   rows.Finish();
+}
+
+std::vector<std::string> ServiceRow(models::GCobject&& o, const std::set<std::string>& columns) {
+  std::vector<std::string> row = {std::move(o.OverviewUI.En.DisplayName), std::move(o.ID),
+                                  std::move(o.Kind)};
+  AppendExtraFields(row, o, columns);
+  return row;
+}
+
+const json::Select<models::GCobject>& ServiceRowMembers() {
+  using models::GCobject;
+  static const json::Select<GCobject> kMembers =
+      json::Select<GCobject>(json::KeyPath<&GCobject::OverviewUI, &models::GCOverviewUI::En,
+                                           &models::GCOverviewText::DisplayName>(),
+                             json::KeyPath<&GCobject::ID>(), json::KeyPath<&GCobject::Kind>())
+          .With(ExtraFieldMembers());
+  return kMembers;
 }
 
 void PrintCatalogTree(sdk::terminal::Table& table, std::vector<Node> roots) {

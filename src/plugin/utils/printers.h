@@ -2,11 +2,15 @@
 // Result printers: the only code that turns result records into text tables. Printers given the
 // caller's table only add rows; printers given the terminal UI make and print their own tables.
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "json/codec.h"
+#include "json/select.h"
 #include "plugin/models/catalog.h"
 #include "plugin/models/filter.h"
+#include "plugin/models/global_catalog.h"
 #include "plugin/models/offering.h"
 #include "plugin/models/validation.h"
 #include "plugin/ui/treeTable/tree_table.h"
@@ -21,7 +25,7 @@ void PrintCatalogs(sdk::terminal::Table& table, const std::vector<models::Catalo
 class CatalogRows {
  public:
   /// The members of a catalog a row shows, for reading no others.
-  static const json::Selection& Members();
+  static const json::Select<models::Catalog>& Members();
 
   explicit CatalogRows(sdk::terminal::Table& table) : table_(table) {}
   void Add(const models::Catalog& catalog);
@@ -37,6 +41,13 @@ class CatalogRows {
   sdk::terminal::Table& table_;
   bool any_ = false;
 };
+/// The search's row of a global catalog entry: Name (the English display name), ID, Kind, then
+/// Group, Provider and Tags for the extra columns named in `columns`.
+std::vector<std::string> ServiceRow(models::GCobject&& object,
+                                    const std::set<std::string>& columns);
+/// The members of an entry that ServiceRow shows, for reading no others.
+const json::Select<models::GCobject>& ServiceRowMembers();
+
 /// One row holding the tree of the given roots, which are let go as the tree is drawn.
 void PrintTree(sdk::terminal::Table& table, std::vector<ui::treeTable::Node> roots);
 /// One row holding the tree of the catalogs (nodes made by CatalogNode); a "No Results" row

@@ -9,9 +9,12 @@ const base::Error& ErrEmptyResponseBody() {
   return error;
 }
 
+base::Error UnexpectedStatus(int status) {
+  return base::Error::New("Error response from server. Status code: " + std::to_string(status));
+}
+
 std::string ErrorResponse::Message() const {
-  return "Error response from server. Status code: " + std::to_string(StatusCode) +
-         "; message: " + Body;
+  return UnexpectedStatus(StatusCode).message() + "; message: " + Body;
 }
 
 namespace {

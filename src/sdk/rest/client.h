@@ -34,30 +34,27 @@ class StreamSink {
 /// The error of a successful reply that has no body to decode: "empty response body".
 const base::Error& ErrEmptyResponseBody();
 
-/// Decodes the first JSON value of the body into a record; content after it is ignored, and a
-/// body of white space only is ErrEmptyResponseBody().
+/// Decodes the first JSON value of a body, whole text or a json::Source as it arrives, into
+/// `target`; nothing after it is read, and a body of white space only is ErrEmptyResponseBody().
+template <class Body, class T>
+base::Error DecodeBody(Body& body, T& target) {
+  json::Reader reader(body);
+  if (reader.AtEnd()) return ErrEmptyResponseBody();
+  return json::Read(reader, target);
+}
+
+/// Decodes the first JSON value of the body into a record (DecodeBody).
 template <class T>
 class JSONSink : public Sink, public StreamSink {
  public:
   /// Decodes into `target`, which must outlive the sink.
   explicit JSONSink(T& target) : target_(target) {}
   /// Decodes the first JSON value of the body.
-  base::Error Accept(std::string_view body) override {
-    json::Reader reader(body);
-    return Decode(reader);
-  }
+  base::Error Accept(std::string_view body) override { return DecodeBody(body, target_); }
   /// Decodes the first JSON value of the body as it arrives; reads nothing after it.
-  base::Error Accept(json::Source& body) override {
-    json::Reader reader(body);
-    return Decode(reader);
-  }
+  base::Error Accept(json::Source& body) override { return DecodeBody(body, target_); }
 
  private:
-  base::Error Decode(json::Reader& reader) {
-    if (reader.AtEnd()) return ErrEmptyResponseBody();
-    return json::Read(reader, target_);
-  }
-
   T& target_;
 };
 
@@ -76,16 +73,19 @@ class BytesSink : public Sink {
   std::string& target_;
 };
 
+/// The error of a reply whose status is not the one the caller asked for: "Error response from
+/// server. Status code: <status>". Every text that reports a refusing status starts with it.
+base::Error UnexpectedStatus(int status);
+
 /// The error of a reply outside 200 to 299 that was not decoded into an error holder.
 class ErrorResponse : public base::ErrorDetail {
  public:
   /// An error for a reply with this status and body.
   ErrorResponse(int status_code, std::string body)
       : StatusCode(status_code), Body(std::move(body)) {}
-  /// "Error response from server. Status code: <code>; message: <body>".
+  /// UnexpectedStatus(StatusCode), then "; message: <body>".
   std::string Message() const override;
 
-  /// The HTTP status.
   int StatusCode;
   /// The server's message: the whole reply body as received.
   std::string Body;

@@ -4,6 +4,10 @@
 
 #include "endpoint_fixture.h"
 #include "plugin/errors/errors.h"
+#include "plugin/utils/nodes.h"
+#include "plugin/utils/printers.h"
+#include "plugin/utils/rich_records_fixture.h"
+#include "sdk/terminal/color.h"
 
 namespace plugin::resources {
 namespace {
@@ -83,6 +87,51 @@ TEST_F(ResourcesCatalogsTest, CatalogResolutionByIdOrLabel) {
   EXPECT_TRUE(e.DeleteCatalog("cat").Is(errors::ErrCatalogNotFound()));
   // Only the resolved catalog was asked for; nothing was deleted.
   EXPECT_EQ(service.Others(), std::vector<std::string>{"GET /api/v1-beta/catalogs/cat-1"});
+}
+
+// The body a trace shows for the last reply.
+std::string TracedBody(const std::string& trace) {
+  const std::size_t begin = trace.rfind("Body:\n");
+  if (begin == std::string::npos) return "";
+  const std::size_t from = begin + 6;
+  return trace.substr(from, trace.find("\n\n", from) - from);
+}
+
+// A listing read with a selection reads the same whether it is traced or not, and the trace
+// shows the page whole, as it shows a page fetched whole.
+TEST_F(ResourcesCatalogsTest, ATracedListingReadsWhatAnUntracedOneReads) {
+  const std::string page =
+      R"({"total_count":2,"resources":[{"id":"c1","label":"One","catalog_icon_url":"https://i/1",)"
+      R"("updated":"2020-05-04T12:30:00Z","tags":["a"]},{"id":"c2","label":"Two"}]})";
+  testutil::LoopbackServer server([&](const testutil::ReceivedRequest&) {
+    return testutil::Reply{200, page};
+  });
+  SetEnv("KINTRA_ENDPOINT", server.url());
+  KintraEndpoint e = MakeEndpoint();
+  using models::Catalog;
+  const json::Select<Catalog> shown{json::KeyPath<&Catalog::ID>(),
+                                    json::KeyPath<&Catalog::Label>()};
+  auto listed = [&](std::string* trace) {
+    std::optional<testing::TraceCapture> capture;
+    if (trace != nullptr) capture.emplace();
+    std::vector<std::string> read;
+    auto present = e.EachCatalog([&](Catalog&& c) { read.push_back(json::Marshal(c)); }, &shown);
+    EXPECT_TRUE(present.value_or(false));
+    if (trace != nullptr) *trace = capture->text();
+    return read;
+  };
+  std::string trace;
+  const std::vector<std::string> traced = listed(&trace);
+  const std::vector<std::string> untraced = listed(nullptr);
+  EXPECT_EQ(traced, untraced);
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[0].find("https://i/1"), std::string::npos) << traced[0];
+
+  testing::TraceCapture fetched;
+  ASSERT_TRUE(e.ListCatalogs().has_value());
+  EXPECT_NE(TracedBody(trace).find(R"("catalog_icon_url":"https://i/1")"), std::string::npos)
+      << trace;
+  EXPECT_EQ(TracedBody(trace), TracedBody(fetched.text()));
 }
 
 // Catalogs Team Alpha (c1), Team Beta (c2, whose offerings cannot be listed) and Empty (c3).
@@ -186,7 +235,7 @@ TEST_F(ResourcesSearchTest, OfferingsOfAReplyThatBreaksOffAreDropped) {
   beta_cut_ = true;
   KintraEndpoint e = MakeEndpoint();
   for (bool traced : {false, true}) {
-    // Traced, the replies are read whole before the search sees them; untraced, record by record.
+    // Traced or not, the replies are read record by record as they arrive.
     std::optional<testing::TraceCapture> trace;
     if (traced) trace.emplace();
     SearchResult r = e.Search("", "", "");
@@ -196,6 +245,50 @@ TEST_F(ResourcesSearchTest, OfferingsOfAReplyThatBreaksOffAreDropped) {
     SearchResult beta = e.Search("beta", "", "");
     EXPECT_EQ(beta.Err.message(), "unexpected end of JSON input");
     EXPECT_TRUE(beta.Catalogs.empty()) << traced;
+  }
+}
+
+// The search's findings drawn as a tree.
+std::string Tree(const SearchResult& found) {
+  std::vector<utils::Node> roots;
+  for (const models::Catalog& c : found.Catalogs) roots.push_back(utils::CatalogNode(c, false));
+  std::ostringstream out;
+  auto table = sdk::terminal::NewTable(out, {"", ""});
+  utils::PrintCatalogTree(*table, std::move(roots));
+  table->Print();
+  return out.str();
+}
+
+// What the search's table shows of offerings read with only the members the tree shows is what
+// it shows of the whole offerings, matched and narrowed alike.
+TEST_F(ResourcesCatalogsTest, TheSearchTreeReadsAllItShowsAndMatchesBy) {
+  sdk::terminal::SetColorsEnabled(false);
+  auto with_plans = plugin::testing::Rich<models::Offering>();
+  with_plans.Label = "Web Server";
+  with_plans.Kinds[0].TargetKind = "zup";
+  with_plans.Kinds[0].Versions[0].Version = "1.0.0";
+  with_plans.Kinds[0].Versions[0].State.Current = "account-published";
+  with_plans.Kinds[1].Versions[1].Version = "2.0.1";
+  auto without_plans = with_plans;
+  without_plans.ID = "o2";
+  without_plans.Kinds[0].Plans.clear();
+  without_plans.Kinds[1].TargetKind = "zorl";
+  const nlohmann::json offerings =
+      nlohmann::json::array({nlohmann::json::parse(json::Marshal(with_plans)),
+                             nlohmann::json::parse(json::Marshal(without_plans))});
+  testutil::LoopbackServer server([&](const testutil::ReceivedRequest& r) {
+    if (r.target == "/api/v1-beta/catalogs") {
+      return testutil::Reply{200, R"({"resources":[{"id":"c1","label":"Rich"}]})"};
+    }
+    return testutil::Reply{200, nlohmann::json{{"resources", offerings}}.dump()};
+  });
+  SetEnv("KINTRA_ENDPOINT", server.url());
+  KintraEndpoint e = MakeEndpoint();
+  for (const char* version : {"", "1.0", "v-none"}) {
+    const std::string whole = Tree(e.Search("rich", "web", version));
+    EXPECT_NE(whole.find("Published to account"), std::string::npos) << whole;
+    EXPECT_EQ(Tree(e.Search("rich", "web", version, &utils::OfferingNodeMembers())), whole)
+        << version;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "json/select.h"
 #include "plugin/models/catalog.h"
 
 namespace plugin::resources {
@@ -61,6 +62,47 @@ TEST(ResourcesHolderTest, RecordHolderDecodesTheReplyAsItArrives) {
                                                  &holder, nullptr);
   ASSERT_FALSE(empty.has_value());
   EXPECT_TRUE(empty.error().Is(sdk::rest::ErrEmptyResponseBody()));
+}
+
+// A page handed on record by record reads only the selected members, and a trace still shows
+// the page whole, as a holder that keeps it would.
+TEST(ResourcesHolderTest, AHandedOnPageIsShownWhole) {
+  const std::string body = R"({"total_count": 2, "resources": [
+      {"id": "c1", "label": "One", "catalog_icon_url": "https://icons/1"},
+      {"id": "c2", "label": "Two", "tags": ["t"]}]})";
+  using models::Catalog;
+  const json::Select<Catalog> ids{json::KeyPath<&Catalog::ID>()};
+  for (bool traced : {false, true}) {
+    models::EachPage<Catalog> page;
+    std::vector<std::string> handed;
+    page.Resources.each = [&](Catalog&& c) { handed.push_back(json::Marshal(c)); };
+    page.Resources.only = &ids.selection();
+    RecordHolder<models::EachPage<Catalog>, models::Catalogs> holder(page);
+    if (traced) holder.KeepForTrace();
+    PieceClient http(body);
+    sdk::rest::Client client{&http, {}};
+    ASSERT_TRUE(client.Do(sdk::rest::Request("http://127.0.0.1:1/"), &holder, nullptr));
+    Catalog c1, c2;
+    c1.ID = "c1";
+    c2.ID = "c2";
+    EXPECT_EQ(handed, (std::vector<std::string>{json::Marshal(c1), json::Marshal(c2)})) << traced;
+    if (!traced) continue;
+    models::Catalogs whole;
+    ASSERT_TRUE(json::Unmarshal(body, whole).ok());
+    EXPECT_EQ(holder.Describe(), json::Marshal(whole));
+  }
+
+  // A page that reads only as selected (a member left out is not a list) is shown as it came.
+  const std::string odd = R"({"resources":[{"id":"c1","tags":"not a list"}]})";
+  models::EachPage<Catalog> page;
+  int handed = 0;
+  page.Resources.each = [&](Catalog&&) { ++handed; };
+  page.Resources.only = &ids.selection();
+  RecordHolder<models::EachPage<Catalog>, models::Catalogs> holder(page);
+  holder.KeepForTrace();
+  ASSERT_TRUE(holder.Accept(odd).ok());
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(holder.Describe(), odd);
 }
 
 TEST(ResourcesHolderTest, ErrorHolderTakesOnlyOneJsonValue) {

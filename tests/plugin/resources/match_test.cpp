@@ -42,7 +42,9 @@ TEST(ResourcesMatchTest, CatalogResolution) {
       {"c1", nullptr, &errors::ErrCatalogAmbiguous()},  // id of one, label of another
   };
   for (const Case& c : cases) {
-    auto id = ResolveCatalogID(catalogs, c.name);
+    NameResolution named(c.name);
+    for (const models::Catalog& catalog : catalogs) named.Offer(catalog.ID, catalog.Label);
+    auto id = named.CatalogID();
     if (c.id != nullptr) {
       EXPECT_EQ(id.value_or("?"), c.id) << c.name;
     } else {

@@ -13,6 +13,7 @@
 
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/utils/rich_records_fixture.h"
 #include "support/test_util.h"
 
 namespace plugin::utils {
@@ -189,6 +190,16 @@ TEST_F(SaveToCSVTest, AReadOnlyDirectoryIsReported) {
   EXPECT_TRUE(SaveToCSVAt(ui_, Objects(), {}, dir_.Join("ro/results.csv"))
                   .Is(errors::ErrCreatingCSVFile()));
   chmod(dir_.Join("ro").c_str(), 0755);
+}
+
+// The export's fields of an entry read with only the members they show are those of the whole
+// entry, every extra column shown.
+TEST(CSVTest, FieldsReadAllTheyShow) {
+  const std::set<std::string> columns = {"group", "provider", "tags"};
+  EXPECT_EQ(testing::ShownAlike(testing::Rich<models::GCobject>(), CSVFieldMembers(),
+                                [&](const models::GCobject& o) { return CSVFields(o, columns); }),
+            (std::vector<std::string>{"id text", "name text", "kind text", "true", "name text",
+                                      "tags text,tags text"}));
 }
 
 TEST(FieldTest, DottedPaths) {

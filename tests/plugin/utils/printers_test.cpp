@@ -6,6 +6,7 @@
 
 #include "plugin/i18n/i18n.h"
 #include "plugin/utils/nodes.h"
+#include "plugin/utils/rich_records_fixture.h"
 #include "sdk/terminal/color.h"
 
 namespace plugin::utils {
@@ -75,6 +76,32 @@ TEST_F(PrintersTest, CatalogRowsShowDescriptionAndUpdateTime) {
             "       \n");
   EXPECT_EQ(Table({"Name", "ID"}, [&](auto& t) { PrintCatalogs(t, {}); }),
             "Name      ID   \nResults   No Results   \n");
+}
+
+// What a table shows of a catalog read with only the members its rows show is what it shows of
+// the whole catalog.
+TEST_F(PrintersTest, CatalogRowsReadAllTheyShow) {
+  const std::string whole = testing::ShownAlike(
+      testing::Rich<models::Catalog>(), CatalogRows::Members(), [&](models::Catalog c) {
+        return Table({"Name", "ID", "Description", "Last Updated"}, [&](auto& t) {
+          CatalogRows rows(t);
+          rows.Add(std::move(c));
+          rows.Finish();
+        });
+      });
+  EXPECT_NE(whole.find("label text   id text   short_description text   2021-03-04 05:06:07.5 "),
+            std::string::npos)
+      << whole;
+}
+
+// The same for the search's rows of global catalog entries, every extra column shown.
+TEST_F(PrintersTest, ServiceRowsReadAllTheyShow) {
+  const std::set<std::string> columns = {"group", "provider", "tags"};
+  EXPECT_EQ(
+      testing::ShownAlike(testing::Rich<models::GCobject>(), ServiceRowMembers(),
+                          [&](models::GCobject o) { return ServiceRow(std::move(o), columns); }),
+      (std::vector<std::string>{"display_name text", "id text", "kind text", "true", "name text",
+                                "tags text,tags text"}));
 }
 
 TEST_F(PrintersTest, OfferingTreeShowsKindsVersionsStatesAndLocators) {

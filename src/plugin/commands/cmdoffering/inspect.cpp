@@ -68,7 +68,6 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
   auto catalog = ReadValue(ctx, "catalog", flag::Flags().Desc.Catalog);
   if (!catalog) return catalog.error();
 
-  static const json::Selection kNames = {"id", "label"};
   int matches = 0;
   std::string catalog_id;
   auto listed = endpoint->EachCatalog(
@@ -78,7 +77,7 @@ base::Error listOfferings(cli::Context& ctx, const Factory& f) {
           catalog_id = c.ID;
         }
       },
-      &kNames);
+      &resources::CatalogNameMembers());
   if (!listed) return listed.error();
   if (matches > 1) return errors::ErrCatalogAmbiguous();
   if (matches == 0) return errors::ErrCatalogNotFound();
@@ -111,11 +110,11 @@ base::Error search(cli::Context& ctx, const Factory& f) {
   std::string version = ReadOptionalValue(ctx, "version", desc.Version);
 
   if (!json) {
-    // A table needs only what the tree shows and what the search matches and narrows by, and
-    // the tree grows as the offerings arrive.
-    static const json::Selection kShown = utils::OfferingNodeMembers().With({"kinds.plans.id"});
+    // A table needs only what the tree shows, and the tree grows as the offerings arrive.
     TreeSink tree;
-    if (auto err = endpoint->Search(catalog, offering, version, &kShown, tree); !err.ok()) {
+    if (auto err =
+            endpoint->Search(catalog, offering, version, &utils::OfferingNodeMembers(), tree);
+        !err.ok()) {
       return err;
     }
     auto table = f.UI.Table({"", ""});

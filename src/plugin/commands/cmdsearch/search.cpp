@@ -83,18 +83,11 @@ base::Error PrintServices(const Factory& f, resources::KintraEndpoint& endpoint,
   for (const char* column : kExtraColumns) {
     if (columns.contains(column)) headers.push_back(T(Capitalized(column)));
   }
-  static const json::Selection kShown = {
-      "overview_ui.en.display_name", "id", "kind", "group", "provider.name", "tags"};
   auto table = f.UI.Table(headers);
   auto found = endpoint.EachService(
       options, global,
-      [&](models::GCobject&& o) {
-        std::vector<std::string> row = {std::move(o.OverviewUI.En.DisplayName), std::move(o.ID),
-                                        std::move(o.Kind)};
-        utils::AppendExtraFields(row, o, columns);
-        table->Add(std::move(row));
-      },
-      &kShown);
+      [&](models::GCobject&& o) { table->Add(utils::ServiceRow(std::move(o), columns)); },
+      &utils::ServiceRowMembers());
   if (!found.ok()) return found;
   f.UI.Ok();
   table->Print();
@@ -104,11 +97,10 @@ base::Error PrintServices(const Factory& f, resources::KintraEndpoint& endpoint,
 base::Error SaveServices(const Factory& f, resources::KintraEndpoint& endpoint,
                          const resources::SearchOption& options, bool global,
                          const std::set<std::string>& columns) {
-  static const json::Selection kSaved = {"id", "name", "kind", "group", "provider.name", "tags"};
   std::vector<std::vector<std::string>> rows;
   auto found = endpoint.EachService(
       options, global, [&](models::GCobject&& o) { rows.push_back(utils::CSVFields(o, columns)); },
-      &kSaved);
+      &utils::CSVFieldMembers());
   if (!found.ok()) return found;
   f.UI.Ok();
   return utils::SaveCSVRowsAt(f.UI, rows, columns, utils::kCSVFileName);
