@@ -1,12 +1,14 @@
 // The global-catalog query builder (`catalog search`): the term, regions, kinds, prices and
-// tags come from the input; the query text, the search text and its escaped path segment are
-// checked against what they promise.
+// tags come from the input; the query text and the search text as it is sent are checked
+// against what they promise: every value reads back as its own parameter.
 //
 // Input: the five texts separated by NUL bytes (missing ones are empty); byte 0 also sets the
 // sort and global choices.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/strings.h"
@@ -24,12 +26,12 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool KeptInSegment(char c) {
+bool KeptInValue(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-_.~$&+:=@").find(c) != std::string_view::npos;
+  return std::string_view("-_.~$:@").find(c) != std::string_view::npos;
 }
 
-// Undoes EscapePathSegment; nullopt when `escaped` holds a byte it never writes.
+// Undoes EscapeSearchValue; nullopt when `escaped` holds a byte it never writes.
 std::optional<std::string> Unescape(std::string_view escaped) {
   std::string out;
   for (std::size_t i = 0; i < escaped.size(); ++i) {
@@ -40,7 +42,7 @@ std::optional<std::string> Unescape(std::string_view escaped) {
       if (hi < 0 || lo < 0) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
-    } else if (KeptInSegment(c)) {
+    } else if (KeptInValue(c)) {
       out.push_back(c);
     } else {
       return std::nullopt;
@@ -51,6 +53,21 @@ std::optional<std::string> Unescape(std::string_view escaped) {
 
 std::size_t PieceCount(const std::string& text) {
   return text.empty() ? 0 : base::Split(text, ',').size();
+}
+
+// The parameters of a sent search text, their values unescaped; nullopt when a value does not
+// unescape.
+std::optional<std::vector<std::pair<std::string, std::string>>> Parameters(
+    const std::string& sent) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& piece : base::Split(sent, '&')) {
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    auto value = Unescape(std::string_view(piece).substr(eq + 1));
+    if (!value) return std::nullopt;
+    out.emplace_back(piece.substr(0, eq), std::move(*value));
+  }
+  return out;
 }
 
 }  // namespace search_query_target
@@ -86,13 +103,21 @@ int FuzzSearchQuery(const uint8_t* data, std::size_t size) {
   options.Query = query;
   if (data[0] & 1) options.SortBy = parts[4];
   options.Desending = (data[0] & 2) != 0;
-  const std::string search = plugin::resources::SearchText(options, (data[0] & 4) != 0);
+  const bool global = (data[0] & 4) != 0;
+  const std::string search = plugin::resources::SearchText(options, global);
   Check(search.find("&q=" + q) != std::string::npos,
         "the search text does not carry the query: " + Printable(search));
-  const std::string escaped = plugin::resources::EscapePathSegment(search);
-  auto back = t::Unescape(escaped);
-  Check(back.has_value() && *back == search,
-        "the escaped segment does not decode to the search text: " + Printable(escaped));
+  const std::string sent =
+      plugin::resources::SearchText(options, global, plugin::resources::EscapeSearchValue);
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"catalog", "true"},
+      {"include", "true"},
+      {"descending", options.Desending ? "true" : "false"},
+      {"global", global ? "true" : "false"},
+      {"q", q}};
+  if (!options.SortBy.empty()) expected.emplace_back("sort-by", options.SortBy);
+  Check(t::Parameters(sent) == expected,
+        "the sent search text does not read back as its parameters: " + Printable(sent));
   return 0;
 }
 
