@@ -13,6 +13,11 @@ Clock Clock::System() {
                 .count();
           },
       .sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
+      .monotonic =
+          [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+          },
   };
 }
 

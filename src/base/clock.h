@@ -13,6 +13,8 @@ struct Clock {
   std::function<int64_t()> now;
   /// Waits for the given time.
   std::function<void(std::chrono::milliseconds)> sleep;
+  /// Time that only moves forward, from an arbitrary start, for measuring waits.
+  std::function<std::chrono::milliseconds()> monotonic;
 
   /// The system's clock and real waits.
   static Clock System();

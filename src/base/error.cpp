@@ -18,4 +18,8 @@ Error Error::New(std::string message) {
   return Error(std::make_shared<const MessageError>(std::move(message)));
 }
 
+Error Error::Wrap(std::string prefix, Error cause) {
+  return Make<WrappedError>(std::move(prefix), std::move(cause));
+}
+
 }  // namespace base

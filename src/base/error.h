@@ -26,6 +26,9 @@ class Error {
 
   /// A failure whose text is `message`.
   static Error New(std::string message);
+  /// A failure whose text is `prefix` followed by the text of `cause`, which it keeps, so that
+  /// FindDetail still sees the typed detail under the added words.
+  static Error Wrap(std::string prefix, Error cause);
   /// A failure carrying a typed detail.
   static Error From(std::shared_ptr<const ErrorDetail> detail) { return Error(std::move(detail)); }
   template <class D, class... Args>
@@ -49,6 +52,10 @@ class Error {
   std::shared_ptr<const ErrorDetail> detail_;
 };
 
+/// The detail of `err` as a D, or of the error it wraps (Error::Wrap), nearest first; else null.
+template <class D>
+const D* FindDetail(const Error& err);
+
 /// A value or an error.
 template <class T>
 using Result = std::expected<T, Error>;
@@ -57,6 +64,29 @@ using Result = std::expected<T, Error>;
 inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
 inline std::unexpected<Error> Fail(std::string message) {
   return std::unexpected<Error>(Error::New(std::move(message)));
+}
+
+/// The detail of an Error::Wrap failure.
+class WrappedError : public ErrorDetail {
+ public:
+  WrappedError(std::string prefix, Error cause)
+      : prefix_(std::move(prefix)), cause_(std::move(cause)) {}
+  std::string Message() const override { return prefix_ + cause_.message(); }
+  const Error& Cause() const { return cause_; }
+
+ private:
+  std::string prefix_;
+  Error cause_;
+};
+
+template <class D>
+const D* FindDetail(const Error& err) {
+  for (const Error* e = &err;;) {
+    if (const D* found = e->As<D>()) return found;
+    const WrappedError* wrapped = e->As<WrappedError>();
+    if (wrapped == nullptr) return nullptr;
+    e = &wrapped->Cause();
+  }
 }
 
 /// An unrecoverable stop (a programming error or an unusable environment). Thrown, and caught

@@ -1,5 +1,7 @@
 #include "plugin/kt_plugin.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "base/strings.h"
@@ -46,7 +48,12 @@ void KtPlugin::init(std::shared_ptr<sdk::plugin::PluginContext> context) {
 const commands::Factory& KtPlugin::factory() {
   if (!ui_) ui_ = sdk::terminal::NewStdUI();
   if (!factory_ || &factory_->PluginContext != context_.get()) {
-    factory_.emplace(commands::Factory{.UI = *ui_, .PluginContext = *context_, .Env = env_});
+    factory_.emplace(commands::Factory{
+        .UI = *ui_,
+        .PluginContext = *context_,
+        .Env = env_,
+        .Progress = {.stream = &std::cerr, .terminal = isatty(STDERR_FILENO) != 0},
+    });
   }
   return *factory_;
 }

@@ -22,6 +22,21 @@ TEST(ErrorTest, SuccessIsEmptyAndFailuresCompareByIdentity) {
   EXPECT_FALSE(ok.Is(Error()));
 }
 
+struct CodeDetail : ErrorDetail {
+  explicit CodeDetail(int c) : code(c) {}
+  std::string Message() const override { return "code " + std::to_string(code); }
+  int code;
+};
+
+TEST(ErrorTest, AWrappedErrorReadsAsBothTextsAndKeepsTheTypedDetail) {
+  Error wrapped = Error::Wrap("outer: ", Error::Wrap("inner: ", Error::Make<CodeDetail>(7)));
+  EXPECT_EQ(wrapped.message(), "outer: inner: code 7");
+  ASSERT_NE(FindDetail<CodeDetail>(wrapped), nullptr);
+  EXPECT_EQ(FindDetail<CodeDetail>(wrapped)->code, 7);
+  EXPECT_EQ(FindDetail<CodeDetail>(Error::Wrap("x: ", Error::New("plain"))), nullptr);
+  EXPECT_EQ(FindDetail<CodeDetail>(Error()), nullptr);
+}
+
 TEST(EmbeddedTest, ReadsEmbeddedFilesByNameWithEitherSeparator) {
   auto content = ReadEmbedded("plugin\\i18n\\resources\\en_US.all.json");
   ASSERT_TRUE(content.has_value()) << content.error().message();

@@ -108,7 +108,13 @@ const plugin::commands::Factory& CommandTest::Factory() {
         .UI = *ui_,
         .PluginContext = *context_,
         .Env = env_,
-        .Clock = {.now = [] { return NowSeconds(); }, .sleep = [](std::chrono::milliseconds) {}},
+        .Clock = {.now = [this] { return NowSeconds() + slept_.count() / 1000; },
+                  .sleep =
+                      [this](std::chrono::milliseconds d) {
+                        slept_ += d;
+                        sleeps_.push_back(d);
+                      },
+                  .monotonic = [this] { return slept_; }},
         .Transport = http_,
     });
   }
@@ -121,7 +127,9 @@ base::Error CommandTest::Run(const std::vector<std::string>& words) {
                                                       !env_.Get("NO_COLOR").empty())));
   out_.str("");
   err_.str("");
-  const plugin::commands::Factory& f = Factory();
+  Factory();
+  factory_->Progress = {.stream = &err_, .terminal = terminal_};
+  const plugin::commands::Factory& f = *factory_;
   app_ = std::make_unique<cli::App>();
   app_->name = "skyctl catalog";
   app_->out = &out_;

@@ -93,8 +93,12 @@ class CommandTest : public ::testing::Test {
   std::string Out() const { return out_.str(); }
   std::string Err() const { return err_.str(); }
 
-  /// Standard output as an interactive terminal (true) or a pipe (false, every test's default)
-  /// from the next run on, as the GitHub CLI's iostreams.Test() sets it. Colour follows as
+  /// Every wait the command asked its clock for, in order. The clock does not sleep: each wait
+  /// moves the time it reads forward instead.
+  const std::vector<std::chrono::milliseconds>& Sleeps() const { return sleeps_; }
+
+  /// Standard output and error as an interactive terminal (true) or a pipe (false, every test's
+  /// default) from the next run on, as the GitHub CLI's iostreams.Test() sets it. Colour follows as
   /// start-up decides it: on for a terminal, unless SKYCTL_COLOR (or NIMBRA_COLOR) or NO_COLOR
   /// in Env() say otherwise. The UI's input is never a console: no command asks anything. The
   /// process-wide colour switch and the texts built with it are restored when the test ends.
@@ -121,6 +125,9 @@ class CommandTest : public ::testing::Test {
   std::optional<plugin::commands::Factory> factory_;
   // The application of the last run; a usage error shows its help through it.
   std::unique_ptr<cli::App> app_;
+  // The waits of the factory's clock, and their sum, which its time runs ahead by.
+  std::vector<std::chrono::milliseconds> sleeps_;
+  std::chrono::milliseconds slept_{0};
   // What the command's standard output is, and the colour switch before the test.
   bool terminal_ = false;
   std::optional<bool> color_;

@@ -13,6 +13,7 @@
 #include "cli/context.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/rest/http.h"
+#include "sdk/terminal/progress.h"
 #include "sdk/terminal/ui.h"
 
 namespace plugin::resources {
@@ -31,6 +32,8 @@ struct Factory {
   const base::Environment& Env;
   /// What the action asks for the time and waits with; tests replace it.
   base::Clock Clock = base::Clock::System();
+  /// Where a waiting action reports its progress (the error stream); none: not shown.
+  sdk::terminal::ProgressOutput Progress;
   /// When set, every endpoint made here sends through it instead of its own libcurl client.
   std::shared_ptr<sdk::rest::HttpClient> Transport;
 

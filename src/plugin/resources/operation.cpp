@@ -37,8 +37,8 @@ Path MakePath(std::string_view pattern, std::initializer_list<std::string_view> 
 }
 
 base::Error WrapError(Wrap wrap, const base::Error& err) {
-  return base::Error::New(std::string(wrap == Wrap::kLower ? "error" : "Error") +
-                          " response from server: " + err.message());
+  return base::Error::Wrap(
+      std::string(wrap == Wrap::kLower ? "error" : "Error") + " response from server: ", err);
 }
 
 base::Error CheckResponse(const base::Result<sdk::rest::HttpResponse>& response, int success,

@@ -112,7 +112,8 @@ base::Result<sdk::rest::HttpResponse> KintraEndpoint::doRequest(const sdk::rest:
   }
   if (response->status_code < 200 || response->status_code > 299) {
     trace.Printf("Raw error contents from server: %s", sdk::rest::DumpResponse(*response).c_str());
-    return base::Fail(sdk::rest::UnexpectedStatus(response->status_code));
+    return base::Fail(
+        sdk::rest::UnexpectedStatus(response->status_code, response->header.Get("Retry-After")));
   }
 
   const Clock::time_point end = Clock::now();

@@ -9,13 +9,15 @@ const base::Error& ErrEmptyResponseBody() {
   return error;
 }
 
-base::Error UnexpectedStatus(int status) {
-  return base::Error::New("Error response from server. Status code: " + std::to_string(status));
+std::string StatusError::Message() const {
+  return "Error response from server. Status code: " + std::to_string(StatusCode);
 }
 
-std::string ErrorResponse::Message() const {
-  return UnexpectedStatus(StatusCode).message() + "; message: " + Body;
+base::Error UnexpectedStatus(int status, std::string retry_after) {
+  return base::Error::Make<StatusError>(status, std::move(retry_after));
 }
+
+std::string ErrorResponse::Message() const { return StatusError::Message() + "; message: " + Body; }
 
 namespace {
 
@@ -29,12 +31,14 @@ base::Result<HttpResponse> Unsuccessful(HttpResponse response, Sink* error_holde
       error_holder->Accept(response.body).ok()) {
     return response;
   }
-  return base::Fail(base::Error::Make<ErrorResponse>(response.status_code, response.body));
+  std::string retry_after = response.header.Get("Retry-After");
+  return base::Fail(base::Error::Make<ErrorResponse>(response.status_code, std::move(response.body),
+                                                     std::move(retry_after)));
 }
 
 // Sends with the body of a successful reply decoded as it arrives.
-base::Result<HttpResponse> Stream(HttpClient& http, const HttpRequest& request,
-                                  StreamSink& result, Sink* error_holder) {
+base::Result<HttpResponse> Stream(HttpClient& http, const HttpRequest& request, StreamSink& result,
+                                  Sink* error_holder) {
   auto opened = http.Open(request);
   if (!opened) return base::Fail(opened.error());
   HttpStream& stream = **opened;

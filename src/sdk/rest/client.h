@@ -73,20 +73,32 @@ class BytesSink : public Sink {
   std::string& target_;
 };
 
-/// The error of a reply whose status is not the one the caller asked for: "Error response from
-/// server. Status code: <status>". Every text that reports a refusing status starts with it.
-base::Error UnexpectedStatus(int status);
-
-/// The error of a reply outside 200 to 299 that was not decoded into an error holder.
-class ErrorResponse : public base::ErrorDetail {
+/// The error of a reply whose status is not the one the caller asked for.
+class StatusError : public base::ErrorDetail {
  public:
-  /// An error for a reply with this status and body.
-  ErrorResponse(int status_code, std::string body)
-      : StatusCode(status_code), Body(std::move(body)) {}
-  /// UnexpectedStatus(StatusCode), then "; message: <body>".
+  StatusError(int status_code, std::string retry_after)
+      : StatusCode(status_code), RetryAfter(std::move(retry_after)) {}
+  /// "Error response from server. Status code: <status>".
   std::string Message() const override;
 
   int StatusCode;
+  /// The reply's Retry-After header as sent; empty when it had none.
+  std::string RetryAfter;
+};
+
+/// A StatusError: "Error response from server. Status code: <status>". Every text that reports
+/// a refusing status starts with it.
+base::Error UnexpectedStatus(int status, std::string retry_after = "");
+
+/// The error of a reply outside 200 to 299 that was not decoded into an error holder.
+class ErrorResponse : public StatusError {
+ public:
+  /// An error for a reply with this status, body and Retry-After header.
+  ErrorResponse(int status_code, std::string body, std::string retry_after = "")
+      : StatusError(status_code, std::move(retry_after)), Body(std::move(body)) {}
+  /// UnexpectedStatus(StatusCode), then "; message: <body>".
+  std::string Message() const override;
+
   /// The server's message: the whole reply body as received.
   std::string Body;
 };

@@ -135,7 +135,7 @@ bool CurlTransfer::Resume() {
   // libcurl hands over the data it held back from within this call, so the callbacks may stop
   // the transfer here (a body over the size limit, say).
   if (CURLcode rc = lib_->easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK) {
-    Fail(StopReason(rc));
+    Fail(StopReason(rc), ConnectionFailure(rc));
     return false;
   }
   return true;
@@ -164,11 +164,31 @@ void CurlTransfer::Pump() {
   }
 }
 
-void CurlTransfer::Fail(std::string reason) {
+void CurlTransfer::Fail(std::string reason, bool connection) {
   done_ = true;
-  error_ = base::Error::New(prefix_ + reason);
+  error_ = base::Error::Make<TransferError>(prefix_ + reason, connection);
   if (added_) lib_->multi_remove_handle(multi_, easy_);
   added_ = false;
+}
+
+bool CurlTransfer::ConnectionFailure(CURLcode rc) const {
+  if (callback_failure_[0] != '\0' || too_large_) return false;
+  if (header_timed_out_ || stalled_) return true;
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string CurlTransfer::StopReason(CURLcode rc) const {
@@ -198,7 +218,7 @@ std::string CurlTransfer::StopReason(CURLcode rc) const {
 }
 
 void CurlTransfer::Finish(CURLcode rc) {
-  if (rc != CURLE_OK) return Fail(StopReason(rc));
+  if (rc != CURLE_OK) return Fail(StopReason(rc), ConnectionFailure(rc));
   done_ = true;
   // The connection goes back to the cache for the next exchange.
   lib_->multi_remove_handle(multi_, easy_);

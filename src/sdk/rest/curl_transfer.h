@@ -104,9 +104,12 @@ class CurlTransfer : public HttpStream {
 
   void Pump();
   void Finish(CURLcode rc);
-  void Fail(std::string reason);
+  // Ends the transfer with a TransferError; `connection` as TransferError::Connection.
+  void Fail(std::string reason, bool connection = false);
   // Why libcurl stopped with `rc`: a limit or a failure the callbacks noted, else its own text.
   std::string StopReason(CURLcode rc) const;
+  // Whether stopping with `rc` means a failed or stalled connection rather than a refusal.
+  bool ConnectionFailure(CURLcode rc) const;
   // Lets a paused transfer go on; false when it failed meanwhile.
   bool Resume();
   void FillHead();

@@ -24,6 +24,22 @@ struct HttpRequest {
   bool carries_credential = false;
 };
 
+/// The error of an exchange that ended without a whole reply.
+class TransferError : public base::ErrorDetail {
+ public:
+  TransferError(std::string message, bool connection)
+      : message_(std::move(message)), connection_(connection) {}
+  std::string Message() const override { return message_; }
+  /// The service could not be reached, or the connection failed or stalled mid-way: trying
+  /// again may succeed. False for refusals that stay (an untrusted certificate, a reply too
+  /// large, a reply the reader refused).
+  bool Connection() const { return connection_; }
+
+ private:
+  std::string message_;
+  bool connection_;
+};
+
 /// A reply with its body read whole.
 struct HttpResponse {
   /// The HTTP status, e.g. 200.

@@ -1,9 +1,12 @@
 #include "plugin/commands/cmdoffering/validation.h"
 
+#include "base/duration.h"
 #include "base/strings.h"
 #include "plugin/commands/cliutils/config.h"
 #include "plugin/commands/cliutils/runner.h"
+#include "plugin/commands/cliutils/wait.h"
 #include "plugin/commands/cmdoffering/common.h"
+#include "plugin/commands/cmdoffering/jobs.h"
 #include "plugin/commands/flag/catalogue.h"
 #include "plugin/errors/errors.h"
 #include "plugin/i18n/i18n.h"
@@ -39,6 +42,153 @@ base::Result<ClusterFlags> ReadClusterFlags(cli::Context& ctx) {
   return flags;
 }
 
+// How long --wait waits at most when --timeout is not given.
+constexpr std::chrono::seconds kValidationTimeout = std::chrono::minutes(30);
+constexpr std::chrono::seconds kPreinstallTimeout = std::chrono::minutes(15);
+
+// A word of a command line that the user can paste: unchanged when a shell reads it as it
+// stands, else in single quotes.
+std::string ShellWord(std::string_view word) {
+  constexpr std::string_view kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@%+=,";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+    return std::string(word);
+  }
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The status command that follows a job on, as a hint in a message.
+std::string ValidateStatusCommand(std::string_view locator) {
+  return ui::Highlight("skyctl catalog offering validate-status --version-locator " +
+                       ShellWord(locator) + " --wait");
+}
+
+std::string PreinstallStatusCommand(std::string_view locator, std::string_view cluster,
+                                    std::string_view name_space, std::string_view tail) {
+  std::string command =
+      "skyctl catalog offering preinstall-status --version-locator " + ShellWord(locator);
+  if (!cluster.empty()) command += " --cluster " + ShellWord(cluster);
+  command += " --namespace " + (name_space.empty() ? "NAMESPACE" : ShellWord(name_space));
+  return ui::Highlight(command + " " + std::string(tail));
+}
+
+// What the service said a value was, or that it said nothing.
+std::string Reported(std::string value) { return value.empty() ? i18n::T("not reported") : value; }
+
+// Which validation to follow and how to show how it ended.
+struct ValidationFollow {
+  std::string locator;
+  std::string name;  // the offering and version, as the messages name them
+  ValidationWatch watch;
+  cliutils::WaitFlags flags;
+  bool ask_at_once = false;
+  bool json = false;
+};
+
+// Follows a validation until it ends, then shows its status as validate-status does; a job that
+// failed or outlasted the time-out is the error.
+base::Error FollowValidation(const Factory& f, resources::KintraEndpoint& endpoint,
+                             ValidationFollow follow) {
+  models::ValidationStatus last;
+  auto describe = [](std::string_view label, std::string_view waited) {
+    return i18n::T("Waiting for the validation: {{.State}} ({{.Waited}})",
+                   {{"State", std::string(label)}, {"Waited", std::string(waited)}});
+  };
+  const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
+  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once,
+                                  [&]() -> base::Result<cliutils::JobState> {
+                                    auto status = endpoint.ValidateStatus(follow.locator);
+                                    if (!status) return base::Fail(status.error());
+                                    last = std::move(*status);
+                                    return follow.watch.Observe(last);
+                                  });
+  if (!end) return end.error();
+  if (end->timed_out) {
+    return base::Error::New(i18n::T(
+        "The validation of {{.Version}} is still {{.State}} after {{.Duration}}; the job goes on "
+        "in the service. To follow it, run {{.Command}}",
+        {{"Version", follow.name},
+         {"State", end->label},
+         {"Duration", base::FormatDuration(follow.flags.timeout)},
+         {"Command", ValidateStatusCommand(follow.locator)}}));
+  }
+  if (follow.json) {
+    cliutils::WriteJSON(f.UI, last);
+  } else {
+    utils::PrintValidateStatus(f.UI, last);
+  }
+  if (ValidationWatch::Succeeded(last)) return {};
+  return base::Error::New(
+      i18n::T("The validation of {{.Version}} is {{.State}}. Last operation: {{.Operation}}.",
+              {{"Version", follow.name},
+               {"State", last.State},
+               {"Operation", Reported(last.LastOperation)}}));
+}
+
+// Which preinstall job to follow and how to show how it ended.
+struct PreinstallFollow {
+  std::string locator;
+  std::string name;
+  ClusterFlags cluster;
+  PreinstallWatch watch;
+  cliutils::WaitFlags flags;
+  bool ask_at_once = false;
+  bool json = false;
+};
+
+// Follows a preinstall job until it ends, then shows its status as preinstall-status does; a
+// job that failed or outlasted the time-out is the error.
+base::Error FollowPreinstall(const Factory& f, resources::KintraEndpoint& endpoint,
+                             PreinstallFollow follow) {
+  models::PreinstallStatus last;
+  auto describe = [](std::string_view label, std::string_view waited) {
+    return i18n::T("Waiting for the preinstall: {{.State}} ({{.Waited}})",
+                   {{"State", std::string(label)}, {"Waited", std::string(waited)}});
+  };
+  const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
+  auto end = cliutils::WaitForJob(
+      wait, follow.flags.timeout, follow.ask_at_once, [&]() -> base::Result<cliutils::JobState> {
+        auto status = endpoint.GetPreinstallStatus(follow.locator, follow.cluster.cluster,
+                                                   follow.cluster.name_space);
+        if (!status) return base::Fail(status.error());
+        last = std::move(*status);
+        return follow.watch.Observe(last);
+      });
+  if (!end) return end.error();
+  const ClusterFlags& at = follow.cluster;
+  if (end->timed_out) {
+    return base::Error::New(i18n::T(
+        "The preinstall of {{.Version}} is still {{.State}} after {{.Duration}}; the job goes on "
+        "in the service. To follow it, run {{.Command}}",
+        {{"Version", follow.name},
+         {"State", end->label},
+         {"Duration", base::FormatDuration(follow.flags.timeout)},
+         {"Command",
+          PreinstallStatusCommand(follow.locator, at.cluster, at.name_space, "--wait")}}));
+  }
+  if (follow.json) {
+    cliutils::WriteJSON(f.UI, last);
+  } else {
+    utils::PrintPreinstallStatus(f.UI, last);
+  }
+  if (PreinstallWatch::Succeeded(last)) return {};
+  return base::Error::New(i18n::T(
+      "The preinstall of {{.Version}} failed: {{.Reason}} (exit code {{.ExitCode}}). Its logs "
+      "are shown by {{.Command}}",
+      {{"Version", follow.name},
+       {"Reason", Reported(last.Reason)},
+       {"ExitCode", last.ExitCode ? std::to_string(*last.ExitCode) : i18n::T("not reported")},
+       {"Command",
+        PreinstallStatusCommand(follow.locator, at.cluster, at.name_space, "--output json")}}));
+}
+
+// The offering and version as the wait's messages name them.
+std::string NameOf(const VersionLookup& found) {
+  return found.offering().Label + " " + found.version().Version;
+}
+
 }  // namespace
 
 bool IsClusterTarget(std::string_view target_kind) {
@@ -69,6 +219,8 @@ base::Result<json::Object> ReadOverrideValues(std::string_view text) {
 base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
+  auto wait = cliutils::ReadWaitFlags(ctx, kValidationTimeout);
+  if (!wait) return wait.error();
   const auto& desc = flag::Flags().Desc;
   std::string locator = ReadOptionalValue(ctx, "version-locator", desc.VersionLocator);
   std::string override_values = ReadOptionalValue(ctx, "override-values", desc.OverrideValues);
@@ -110,6 +262,7 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
 
   f.UI.Say(i18n::T("Validating installation of {{.Offering}}...",
                    {{"Offering", sdk::terminal::EntityNameColor(found->offering().Label)}}));
+  const int64_t sent = f.Clock.now();
   auto target = endpoint->ValidateOffering(locator, body);
   if (!target) return target.error();
   f.UI.Ok();
@@ -123,14 +276,30 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
         "Validation request accepted. You can follow the installation progress here: {{.URL}}",
         {{"URL", ui::Highlight(link)}}));
   }
-  return {};
+  if (!wait->wait) return {};
+  return FollowValidation(f, *endpoint,
+                          {.locator = locator,
+                           .name = NameOf(*found),
+                           .watch = ValidationWatch(sent, target->WorkspaceID),
+                           .flags = *wait});
 }
 
 base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
+  auto wait = cliutils::ReadWaitFlags(ctx, kValidationTimeout);
+  if (!wait) return wait.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();
+  if (wait->wait) {
+    return FollowValidation(f, *endpoint,
+                            {.locator = *locator,
+                             .name = *locator,
+                             .watch = ValidationWatch(std::nullopt, ""),
+                             .flags = *wait,
+                             .ask_at_once = true,
+                             .json = cliutils::IsJSON(ctx.String("output"))});
+  }
   auto status = endpoint->ValidateStatus(*locator);
   if (!status) return status.error();
   if (cliutils::IsJSON(ctx.String("output"))) {
@@ -144,6 +313,8 @@ base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
 base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
+  auto wait = cliutils::ReadWaitFlags(ctx, kPreinstallTimeout);
+  if (!wait) return wait.error();
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();
   auto found = LookupVersion(*endpoint, *locator);
@@ -157,20 +328,39 @@ base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
     body.Namespace = cluster->name_space;
   }
   f.UI.Say(i18n::T("Running preinstall"));
+  const int64_t sent = f.Clock.now();
   if (base::Error err = endpoint->PreinstallOffering(*locator, body); !err.ok()) return err;
   f.UI.Ok();
   f.UI.Say("Preinstall request successful. This pre-install script will take 2-3 minutes to run.");
-  return {};
+  if (!wait->wait) return {};
+  return FollowPreinstall(f, *endpoint,
+                          {.locator = *locator,
+                           .name = NameOf(*found),
+                           .cluster = {.cluster = body.ClusterID, .name_space = body.Namespace},
+                           .watch = PreinstallWatch(sent),
+                           .flags = *wait});
 }
 
 base::Error offeringPreinstallStatus(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
+  auto wait = cliutils::ReadWaitFlags(ctx, kPreinstallTimeout);
+  if (!wait) return wait.error();
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();
   auto cluster = ReadClusterFlags(ctx);
   if (!cluster) return cluster.error();
+  if (wait->wait) {
+    return FollowPreinstall(f, *endpoint,
+                            {.locator = *locator,
+                             .name = *locator,
+                             .cluster = *cluster,
+                             .watch = PreinstallWatch(std::nullopt),
+                             .flags = *wait,
+                             .ask_at_once = true,
+                             .json = json});
+  }
   auto status = endpoint->GetPreinstallStatus(*locator, cluster->cluster, cluster->name_space);
   if (!status) return status.error();
   if (json) {

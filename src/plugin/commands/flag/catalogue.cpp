@@ -177,6 +177,17 @@ Catalogue Build() {
                     "exclude. Run {{.Command}} to see all options",
                     kFilterOptionsHint));
 
+  // Following a validation or preinstall job until it ends.
+  c.Wait =
+      Bool("wait", T("Optional: Wait until the job has ended, showing its progress, and exit with "
+                     "status 1 if it fails or the time-out passes."));
+  c.TimeoutValidation =
+      Text("timeout", T("Optional: With --wait, how long to wait at most, such as \"90s\", "
+                        "\"10m\" or \"1h30m\", or a number of seconds. The default is 30m."));
+  c.TimeoutPreinstall =
+      Text("timeout", T("Optional: With --wait, how long to wait at most, such as \"90s\", "
+                        "\"10m\" or \"1h30m\", or a number of seconds. The default is 15m."));
+
   // Required variants, made after their base entries.
   c.OfferingRequired = RequiredVariant(*offering);
   c.NameRequired = RequiredVariant(*name);

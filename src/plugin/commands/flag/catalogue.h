@@ -48,6 +48,8 @@ struct Catalogue {
   FlagPtr Include, IncludeAll, IncludeList, ExcludeList, PlansList;
   FlagPtr Provider, PricingPlan, Compliance, Release, OfferingFormat, DeploymentTarget;
   FlagPtr TypeSearch, TypeFilter;
+  // Waiting for validation and preinstall jobs.
+  FlagPtr Wait, TimeoutValidation, TimeoutPreinstall;
 
   Descriptions Desc;
 

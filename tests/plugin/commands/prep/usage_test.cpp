@@ -36,8 +36,11 @@ TEST_F(UsageTest, GeneratedLinesOfTheCommandTree) {
       {{"get"}, "skyctl catalog get [--catalog CATALOG] [--output OUTPUT] [--public]"},
       {{"offering", "validate"},
        "skyctl catalog offering validate [--cluster CLUSTER] [--namespace NAMESPACE] "
-       "[--override-values VALUES] [--version-locator LOCATOR] [--workspace-name NAME] "
-       "[--workspace-tags TAGS]"},
+       "[--override-values VALUES] [--timeout TIMEOUT] [--version-locator LOCATOR] [--wait] "
+       "[--workspace-name NAME] [--workspace-tags TAGS]"},
+      {{"offering", "preinstall-status"},
+       "skyctl catalog offering preinstall-status [--cluster CLUSTER] [--namespace NAMESPACE] "
+       "[--output OUTPUT] [--timeout TIMEOUT] [--version-locator LOCATOR] [--wait]"},
       {{"offering", "add-category"},
        "skyctl catalog offering add-category --catalog CATALOG --category CATEGORY --offering "
        "OFFERING"},
