@@ -50,7 +50,7 @@ base::Result<HttpResponse> Stream(HttpClient& http, const HttpRequest& request, 
   if (auto e = result.Accept(stream); !e.ok()) {
     // A body cut short fails to decode; the transport's reason is the one to give.
     if (auto cut = stream.Err(); !cut.ok()) return base::Fail(cut);
-    return base::Fail(e);
+    return base::Fail(base::Error::Make<UndecodableBody>(std::move(e)));
   }
   // The rest is not decoded, but received to the end: a reply that breaks off is still an
   // error, and a connection read to the end can serve the next request.
@@ -82,7 +82,9 @@ base::Result<HttpResponse> Client::Do(const Request& request, Sink* result,
 
   if (!Successful(*response)) return Unsuccessful(std::move(*response), error_holder);
   if (result != nullptr) {
-    if (auto e = result->Accept(response->body); !e.ok()) return base::Fail(e);
+    if (auto e = result->Accept(response->body); !e.ok()) {
+      return base::Fail(base::Error::Make<UndecodableBody>(std::move(e)));
+    }
   }
   return response;
 }

@@ -73,6 +73,13 @@ class BytesSink : public Sink {
   std::string& target_;
 };
 
+/// The error of a successful reply whose body the result holder could not take (not JSON, a
+/// member of the wrong type, ...); reads as the holder's error.
+class UndecodableBody : public base::WrappedError {
+ public:
+  explicit UndecodableBody(base::Error cause) : WrappedError("", std::move(cause)) {}
+};
+
 /// The error of a reply whose status is not the one the caller asked for.
 class StatusError : public base::ErrorDetail {
  public:
@@ -114,6 +121,7 @@ class Client {
   /// Builds and sends `request`. A reply from 200 to 299 is decoded into `result` (when given);
   /// a reply outside that range is decoded into `error_holder` when it is given and the body is
   /// not empty, and the response is returned without error; otherwise it is an ErrorResponse.
+  /// A successful reply that `result` cannot take is an UndecodableBody.
   /// When `result` is also a StreamSink, a successful reply is decoded as it arrives and the
   /// returned response has no body.
   base::Result<HttpResponse> Do(const Request& request, Sink* result, Sink* error_holder) const;

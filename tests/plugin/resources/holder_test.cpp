@@ -61,7 +61,7 @@ TEST(ResourcesHolderTest, RecordHolderDecodesTheReplyAsItArrives) {
   auto empty = sdk::rest::Client{&blank, {}}.Do(sdk::rest::Request("http://127.0.0.1:1/"),
                                                  &holder, nullptr);
   ASSERT_FALSE(empty.has_value());
-  EXPECT_TRUE(empty.error().Is(sdk::rest::ErrEmptyResponseBody()));
+  EXPECT_EQ(empty.error().message(), sdk::rest::ErrEmptyResponseBody().message());
 }
 
 // A page handed on record by record reads only the selected members, and a trace still shows

@@ -118,7 +118,10 @@ TEST_F(ClientTest, EmptyBodyIsTheSharedErrorValue) {
   JSONSink sink(m);
   auto response = client_.Do(Request(server_.url()), &sink, nullptr);
   ASSERT_FALSE(response.has_value());
-  EXPECT_TRUE(response.error().Is(ErrEmptyResponseBody()));
+  const auto* undecodable = base::FindDetail<UndecodableBody>(response.error());
+  ASSERT_NE(undecodable, nullptr);
+  EXPECT_TRUE(undecodable->Cause().Is(ErrEmptyResponseBody()));
+  EXPECT_EQ(response.error().message(), ErrEmptyResponseBody().message());
 }
 
 TEST_F(ClientTest, BadContentOfASuccessfulReplyIsADecodingError) {
@@ -128,7 +131,10 @@ TEST_F(ClientTest, BadContentOfASuccessfulReplyIsADecodingError) {
     JSONSink sink(m);
     auto response = client_.Do(Request(server_.url()), &sink, nullptr);
     ASSERT_FALSE(response.has_value()) << body;
-    EXPECT_FALSE(response.error().Is(ErrEmptyResponseBody())) << body;
+    ASSERT_NE(base::FindDetail<UndecodableBody>(response.error()), nullptr) << body;
+    EXPECT_FALSE(
+        base::FindDetail<UndecodableBody>(response.error())->Cause().Is(ErrEmptyResponseBody()))
+        << body;
     EXPECT_FALSE(response.error().message().empty());
   }
 }

@@ -13,6 +13,7 @@
 #include "plugin/ui/highlight.h"
 #include "plugin/utils/printers.h"
 #include "sdk/configuration/persistor.h"
+#include "sdk/rest/client.h"
 #include "sdk/terminal/color.h"
 #include "settings/settings.h"
 
@@ -77,6 +78,13 @@ std::string PreinstallStatusCommand(std::string_view locator, std::string_view c
 // What the service said a value was, or that it said nothing.
 std::string Reported(std::string value) { return value.empty() ? i18n::T("not reported") : value; }
 
+// A status request's failure while waiting: a reply that cannot be read (a member of the
+// wrong type, say) tells nothing of the job, which may still end well, so it reads as "not yet".
+base::Result<cliutils::JobState> NotYetWhenUnreadable(const base::Error& err) {
+  if (base::FindDetail<sdk::rest::UndecodableBody>(err) == nullptr) return base::Fail(err);
+  return cliutils::JobState{.final = false, .label = kPendingLabel};
+}
+
 // Which validation to follow and how to show how it ended.
 struct ValidationFollow {
   std::string locator;
@@ -97,13 +105,13 @@ base::Error FollowValidation(const Factory& f, resources::KintraEndpoint& endpoi
                    {{"State", std::string(label)}, {"Waited", std::string(waited)}});
   };
   const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
-  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once,
-                                  [&]() -> base::Result<cliutils::JobState> {
-                                    auto status = endpoint.ValidateStatus(follow.locator);
-                                    if (!status) return base::Fail(status.error());
-                                    last = std::move(*status);
-                                    return follow.watch.Observe(last);
-                                  });
+  auto ask = [&]() -> base::Result<cliutils::JobState> {
+    auto status = endpoint.ValidateStatus(follow.locator);
+    if (!status) return NotYetWhenUnreadable(status.error());
+    last = std::move(*status);
+    return follow.watch.Observe(last);
+  };
+  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once, ask);
   if (!end) return end.error();
   if (end->timed_out) {
     return base::Error::New(i18n::T(
@@ -148,14 +156,14 @@ base::Error FollowPreinstall(const Factory& f, resources::KintraEndpoint& endpoi
                    {{"State", std::string(label)}, {"Waited", std::string(waited)}});
   };
   const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
-  auto end = cliutils::WaitForJob(
-      wait, follow.flags.timeout, follow.ask_at_once, [&]() -> base::Result<cliutils::JobState> {
-        auto status = endpoint.GetPreinstallStatus(follow.locator, follow.cluster.cluster,
-                                                   follow.cluster.name_space);
-        if (!status) return base::Fail(status.error());
-        last = std::move(*status);
-        return follow.watch.Observe(last);
-      });
+  auto ask = [&]() -> base::Result<cliutils::JobState> {
+    auto status = endpoint.GetPreinstallStatus(follow.locator, follow.cluster.cluster,
+                                               follow.cluster.name_space);
+    if (!status) return NotYetWhenUnreadable(status.error());
+    last = std::move(*status);
+    return follow.watch.Observe(last);
+  };
+  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once, ask);
   if (!end) return end.error();
   const ClusterFlags& at = follow.cluster;
   if (end->timed_out) {

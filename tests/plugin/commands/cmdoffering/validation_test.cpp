@@ -2,6 +2,9 @@
 
 #include "plugin/commands/cmdoffering/validation.h"
 
+#include <gmock/gmock.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "plugin/commands/cliutils/runner.h"
@@ -248,6 +251,180 @@ TEST_F(ValidationTest, PreinstallAndItsStatus) {
             "Succeeded   \n"
             "   \n");
   EXPECT_EQ(Err(), "");
+}
+
+// Waiting for the jobs: the status requests come on the clock's schedule (which the harness
+// runs without sleeping), progress goes to standard error, the result to standard output.
+class WaitTest : public ValidationTest {
+ protected:
+  static constexpr char kStatus[] = "/api/v1-beta/versions/c1.v1/validation/install";
+  static constexpr char kPreinstallStatus[] =
+      "/ui/v1/versions/c1.v1/preinstall?cluster_id=cl&namespace=ns";
+
+  void ExpectValidationStart() {
+    ExpectLookup("");
+    ExpectRights(true);
+    Http().Expect("POST", kStatus, {202, R"({"workspace_id":"w-1"})"});
+  }
+  void ExpectStatus(const std::string& body, int status = 200,
+                    std::vector<std::pair<std::string, std::string>> headers = {}) {
+    Http().Expect("GET", kStatus, {.status = status, .body = body, .headers = std::move(headers)});
+  }
+  static std::string Validation(const std::string& state, const std::string& requested = "") {
+    return R"({"state":")" + state + R"(","requested":")" + requested +
+           R"(","validated":"2024-05-01T10:00:00Z","last_operation":"install",)"
+           R"("target":{"workspace_id":"w-1"}})";
+  }
+  std::size_t StatusRequests() const {
+    std::size_t n = 0;
+    for (const auto& r : const_cast<WaitTest*>(this)->Http().requests()) {
+      n += r.method == "GET" && r.url.ends_with(kStatus);
+    }
+    return n;
+  }
+};
+
+TEST_F(WaitTest, ValidateWaitsUntilTheValidationIsValid) {
+  ExpectValidationStart();
+  // The previous validation's result does not count; this one is seen in progress first.
+  ExpectStatus(Validation("valid", "2020-01-01T00:00:00Z"));
+  ExpectStatus(Validation("in_progress"));
+  ExpectStatus(Validation("valid"));
+  ASSERT_EQ(Run({"offering", "validate", "--vl", "c1.v1", "--wait"}).message(), "");
+  EXPECT_EQ(Out(),
+            "Validating installation of Redis HA...\n"
+            "OK\n"
+            "Validation request accepted. You can follow the installation progress here: w-1.\n"
+            "State   Time   \n"
+            "Valid   2024-05-01T10:00:00Z   \n"
+            "        \n");
+  EXPECT_TRUE(testing::Matches(
+      testing::MatchesRegex("Waiting for the validation: pending \\([12]s\\)\n"
+                            "Waiting for the validation: in_progress \\([0-9]s\\)\n"
+                            "Waiting for the validation: valid \\([0-9]+s\\)\n"))(Err()))
+      << Err();
+  // 2 s, 3 s and 4.5 s, each varied by a tenth at most.
+  ASSERT_EQ(Sleeps().size(), 3u);
+  EXPECT_NEAR(Sleeps()[0].count(), 2000, 200);
+  EXPECT_NEAR(Sleeps()[2].count(), 4500, 450);
+}
+
+TEST_F(WaitTest, AnInvalidValidationShowsItsStatusThenFails) {
+  ExpectStatus(Validation("in_progress"));
+  ExpectStatus(Validation("invalid"));
+  base::Error err =
+      Run({"offering", "validate-status", "--vl", "c1.v1", "--wait", "--output", "JSON"});
+  EXPECT_EQ(err.message(), "The validation of c1.v1 is invalid. Last operation: install.");
+  // Standard output stays one JSON document.
+  nlohmann::json shown = nlohmann::json::parse(Out());
+  EXPECT_EQ(shown["state"], "invalid");
+  EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
+      "Waiting for the validation: in_progress \\(0s\\)\n"
+      "Waiting for the validation: invalid \\([12]s\\)\n"))(Err()))
+      << Err();
+}
+
+TEST_F(WaitTest, TheTimeOutEndsTheWaitAndNamesTheCommandThatFollowsTheJob) {
+  // At once, after about 2 s, and at the time-out of 4 s.
+  for (int i = 0; i < 3; ++i) ExpectStatus(Validation("in_progress"));
+  base::Error err =
+      Run({"offering", "validate-status", "--vl", "c1.v1", "--wait", "--timeout", "4"});
+  EXPECT_EQ(err.message(),
+            "The validation of c1.v1 is still in_progress after 4s; the job goes on in the "
+            "service. To follow it, run skyctl catalog offering validate-status "
+            "--version-locator c1.v1 --wait");
+  EXPECT_EQ(Out(), "");
+  std::chrono::milliseconds waited{0};
+  for (auto d : Sleeps()) waited += d;
+  EXPECT_EQ(waited, std::chrono::seconds(4));
+}
+
+TEST_F(WaitTest, PassingFailuresAreTriedAgainAndUnreadableRepliesMeanNotYet) {
+  ExpectStatus(R"({"message":"busy"})", 503, {{"Retry-After", "4"}});
+  ExpectStatus(R"({"state":7})");
+  ExpectStatus("<html>", 502);
+  ExpectStatus(Validation("valid"));
+  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1", "--wait"}).message(), "");
+  EXPECT_EQ(Sleeps().front(), std::chrono::seconds(4));
+  EXPECT_NE(Out().find("Valid"), std::string::npos);
+
+  // Any other failure ends the wait with the error the command gives without --wait.
+  ExpectStatus(Validation("in_progress"));
+  ExpectStatus(R"({"message":"gone"})", 404);
+  EXPECT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1", "--wait"}).message(),
+            "Error response from server: Error response from server. Status code: 404");
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(WaitTest, PreinstallWaitsUntilTheScriptFails) {
+  ExpectLookup("zup");
+  Http().Expect("POST", "/api/v1-beta/versions/c1.v1/preinstall", {202, "{}"});
+  Http().Expect("GET", kPreinstallStatus, {200, R"({"phase":"Running","exitCode":null})"});
+  Http().Expect("GET", kPreinstallStatus,
+                {200, R"({"phase":"Failed","exitCode":3,"reason":"Error","logs":"boom"})"});
+  base::Error err = Run({"offering", "preinstall", "--vl", "c1.v1", "--cluster", "cl",
+                         "--namespace", "ns", "--wait", "--timeout", "1h30m"});
+  EXPECT_EQ(err.message(),
+            "The preinstall of Redis HA 1.0.0 failed: Error (exit code 3). Its logs are shown by "
+            "skyctl catalog offering preinstall-status --version-locator c1.v1 --cluster cl "
+            "--namespace ns --output json");
+  EXPECT_EQ(Out(),
+            "Running preinstall\nOK\nPreinstall request successful. This pre-install script will "
+            "take 2-3 minutes to run.\n"
+            "Phase   \n"
+            "Failed   \n"
+            "   \n");
+
+  // The status command follows a job started earlier, and says when it succeeded.
+  Http().Expect("GET", kPreinstallStatus, {200, R"({"phase":"Succeeded","exitCode":0})"});
+  ASSERT_EQ(Run({"offering", "preinstall-status", "--vl", "c1.v1", "--cluster", "cl", "--namespace",
+                 "ns", "--wait"})
+                .message(),
+            "");
+  EXPECT_EQ(Out(), "Phase   \nSucceeded   \n   \n");
+  EXPECT_EQ(Err(), "Waiting for the preinstall: Succeeded (0s)\n");
+}
+
+TEST_F(WaitTest, BadTimeOutsAreUsageErrorsAndNothingIsSent) {
+  const struct {
+    std::vector<std::string> flags;
+    const char* error;
+  } kCases[] = {
+      {{"--timeout", "10m"}, "Incorrect Usage. The --timeout flag is only valid with --wait."},
+      {{"--wait", "--timeout", "0"},
+       "Incorrect Usage. Invalid --timeout value \"0\": give a positive duration such as 90s, 10m "
+       "or 1h30m, or a whole number of seconds."},
+      {{"--wait", "--timeout", "ten"},
+       "Incorrect Usage. Invalid --timeout value \"ten\": give a positive duration such as 90s, "
+       "10m or 1h30m, or a whole number of seconds."},
+      {{"--wait", "--timeout=-5s"},
+       "Incorrect Usage. Invalid --timeout value \"-5s\": give a positive duration such as 90s, "
+       "10m or 1h30m, or a whole number of seconds."},
+  };
+  for (const char* command : {"validate", "validate-status", "preinstall", "preinstall-status"}) {
+    for (const auto& c : kCases) {
+      std::vector<std::string> words = {"offering", command, "--vl", "c1.v1", "--namespace", "n"};
+      if (std::string_view(command).starts_with("validate")) words.resize(4);
+      words.insert(words.end(), c.flags.begin(), c.flags.end());
+      SCOPED_TRACE(testing::PrintToString(words));
+      base::Error err = Run(words);
+      ASSERT_NE(err.As<cliutils::UsageError>(), nullptr) << err.message();
+      EXPECT_EQ(err.message(), c.error);
+    }
+  }
+  EXPECT_TRUE(Http().requests().empty());
+}
+
+TEST_F(WaitTest, OnATerminalTheProgressIsOneLineClearedAtTheEnd) {
+  SetTerminal(true);
+  ExpectStatus(Validation("in_progress"));
+  ExpectStatus(Validation("valid"));
+  ASSERT_EQ(Run({"offering", "validate-status", "--vl", "c1.v1", "--wait"}).message(), "");
+  EXPECT_EQ(Err().find('\n'), std::string::npos) << Err();
+  EXPECT_TRUE(Err().starts_with("\r\x1b[KWaiting for the validation: in_progress (0s)\r\x1b[K"))
+      << Err();
+  EXPECT_TRUE(testing::Matches(testing::MatchesRegex(".*: valid \\([12]s\\)\r\x1b\\[K"))(Err()))
+      << Err();
 }
 
 }  // namespace
