@@ -77,6 +77,10 @@ struct DataSet {
   int64_t NextID = 1;                               ///< counter behind new ids
   /// How long validation and preinstall jobs run before they complete, in seconds.
   int64_t JobSeconds = 3;
+  /// How long validations run, when it differs from JobSeconds.
+  std::optional<int64_t> ValidationSeconds;
+  /// How long preinstall jobs run, when it differs from JobSeconds.
+  std::optional<int64_t> PreinstallSeconds;
 
   /// JSON members, in output order.
   static constexpr auto JsonFields() {
@@ -91,7 +95,9 @@ struct DataSet {
         json::M("catalog_contexts", &R::Rights), json::M("public_offerings", &R::PublicOfferings),
         json::M("global_catalog", &R::GlobalCatalog), json::M("categories", &R::Categories),
         json::M("hide_allowlist", &R::HideAllowlist), json::M("preinstall_jobs", &R::Preinstalls),
-        json::M("next_id", &R::NextID), json::M("job_seconds", &R::JobSeconds));
+        json::M("next_id", &R::NextID), json::M("job_seconds", &R::JobSeconds),
+        json::M("validation_seconds", &R::ValidationSeconds, json::kOmitEmpty),
+        json::M("preinstall_seconds", &R::PreinstallSeconds, json::kOmitEmpty));
   }
 };
 

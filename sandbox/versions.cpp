@@ -158,9 +158,11 @@ Reply StartValidation(Exchange& ex, const VersionRef& ref) {
   return JSONReply(202, target);
 }
 
-// Whether a job started at `start` has run its course by `now`.
-bool JobDone(const DataSet& data, int64_t start, int64_t now) {
-  return now - start >= data.JobSeconds;
+// Whether a job that runs for `seconds` (the data set's job time when not set) and started at
+// `start` has run its course by `now`.
+bool JobDone(const DataSet& data, const std::optional<int64_t>& seconds, int64_t start,
+             int64_t now) {
+  return now - start >= seconds.value_or(data.JobSeconds);
 }
 
 // Whether the version's package is the kind that fails its jobs (see the README).
@@ -173,7 +175,7 @@ bool FailsJobs(const models::Version& version) {
 Reply ValidationStatus(Exchange& ex, const VersionRef& ref) {
   models::JobInformation& job = ref.version->Validation;
   if (job.State == "in_progress" && job.Requested &&
-      JobDone(ex.data, job.Requested->Unix(), ex.now)) {
+      JobDone(ex.data, ex.data.ValidationSeconds, job.Requested->Unix(), ex.now)) {
     job.State = FailsJobs(*ref.version) ? "invalid" : "valid";
     job.Completed = At(ex.now);
     ex.changed = true;
@@ -209,7 +211,7 @@ Reply PreinstallStatus(Exchange& ex, const VersionRef& ref, const std::string& l
   if (it == ex.data.Preinstalls.end()) return NotFound("preinstall job of version", locator);
   models::PreinstallStatus& job = it->second;
   auto started = base::Timestamp::ParseRFC3339(job.StartTime);
-  if (job.Phase == "Running" && started && JobDone(ex.data, started->Unix(), ex.now)) {
+  if (job.Phase == "Running" && started && JobDone(ex.data, ex.data.PreinstallSeconds, started->Unix(), ex.now)) {
     const bool fails = FailsJobs(*ref.version);
     job.Phase = fails ? "Failed" : "Succeeded";
     job.ExitCode = fails ? 1 : 0;

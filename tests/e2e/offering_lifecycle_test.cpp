@@ -13,7 +13,96 @@ class OfferingLifecycleTest : public OfferingSandboxTest {
   void JobSeconds(int64_t seconds) {
     server_.Update([seconds](sandbox::DataSet& data) { data.JobSeconds = seconds; });
   }
+  // Validations and preinstall jobs of their own durations.
+  void JobSeconds(int64_t validation, int64_t preinstall) {
+    server_.Update([=](sandbox::DataSet& data) {
+      data.ValidationSeconds = validation;
+      data.PreinstallSeconds = preinstall;
+    });
+  }
+  // A version the sandbox's jobs fail.
+  std::string FailingVersion() {
+    EXPECT_EQ(Offering({"create", "--catalog", "Dev Catalog", "--zipurl",
+                        "https://charts.example/fails-validation-1.0.0.tgz"})
+                  .status,
+              0);
+    return Locator("Dev Catalog", "fails-validation", "1.0.0");
+  }
 };
+
+TEST_F(OfferingLifecycleTest, ValidateWaitsUntilValidOrInvalid) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  const std::string failing = FailingVersion();
+  ASSERT_FALSE(failing.empty());
+  JobSeconds(1, 3600);
+  auto valid = Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n",
+                         "--wait"});
+  ASSERT_EQ(valid.status, 0) << valid.err;
+  EXPECT_NE(valid.out.find("OK\nValidation request accepted."), std::string::npos) << valid.out;
+  EXPECT_NE(valid.out.find("\nValid "), std::string::npos) << valid.out;
+  EXPECT_NE(valid.err.find("Waiting for the validation: valid"), std::string::npos) << valid.err;
+
+  auto invalid = Offering({"validate", "--vl", failing, "--cluster", "c", "--namespace", "n",
+                           "--wait", "--timeout", "1m"});
+  EXPECT_EQ(invalid.status, 1);
+  EXPECT_NE(invalid.out.find("\nInvalid "), std::string::npos) << invalid.out;
+  EXPECT_NE(invalid.err.find("FAILED\nThe validation of fails-validation 1.0.0 is invalid. Last "
+                             "operation: install.\n"),
+            std::string::npos)
+      << invalid.err;
+
+  // Following it again as JSON: standard output is the one document, the progress elsewhere.
+  auto json = Offering({"validate-status", "--vl", failing, "--wait", "--output", "json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["state"], "invalid");
+}
+
+TEST_F(OfferingLifecycleTest, PreinstallWaitsUntilSucceededOrFailed) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  const std::string failing = FailingVersion();
+  JobSeconds(3600, 1);
+  auto done = Offering({"preinstall", "--vl", locator, "--cluster", "cl-1", "--namespace", "ns",
+                        "--wait"});
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_NE(done.out.find("\nSucceeded "), std::string::npos) << done.out;
+
+  auto failed = Offering({"preinstall", "--vl", failing, "--cluster", "cl-1", "--namespace", "ns",
+                          "--wait"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.out.find("\nFailed "), std::string::npos) << failed.out;
+  EXPECT_NE(failed.err.find("The preinstall of fails-validation 1.0.0 failed: Error (exit code "
+                            "1). Its logs are shown by skyctl catalog offering preinstall-status "
+                            "--version-locator " +
+                            failing + " --cluster cl-1 --namespace ns --output json"),
+            std::string::npos)
+      << failed.err;
+}
+
+TEST_F(OfferingLifecycleTest, AJobLongerThanTheTimeOutGoesOnInTheService) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  JobSeconds(3600, 3600);
+  auto waited = Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n",
+                          "--wait", "--timeout", "3s"});
+  EXPECT_EQ(waited.status, 1);
+  EXPECT_NE(waited.err.find("The validation of Redis HA 7.1.0 is still in_progress after 3s; the "
+                            "job goes on in the service. To follow it, run skyctl catalog "
+                            "offering validate-status --version-locator " +
+                            locator + " --wait"),
+            std::string::npos)
+      << waited.err;
+  auto still = Offering({"validate-status", "--vl", locator});
+  EXPECT_NE(still.out.find("In Progress"), std::string::npos) << still.out;
+}
+
+TEST_F(OfferingLifecycleTest, AWaitOutlivesTheLoginToken) {
+  const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
+  JobSeconds(4, 3600);
+  SignIn(1);
+  auto valid = Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n",
+                         "--wait"});
+  ASSERT_EQ(valid.status, 0) << valid.err;
+  EXPECT_NE(valid.out.find("\nValid "), std::string::npos) << valid.out;
+}
 
 TEST_F(OfferingLifecycleTest, ValidationRunsUntilValidOrInvalid) {
   const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");

@@ -97,6 +97,12 @@ TEST(CurlHttpClientTest, SendsEmptyHeaderValuesAndNoUnaskedHeaders) {
   EXPECT_NE(received.find("\r\n\r\nb"), std::string::npos) << received;
 }
 
+// Whether a failed exchange says that trying again may mend it.
+bool ConnectionFailure(const base::Error& err) {
+  const auto* transfer = base::FindDetail<TransferError>(err);
+  return transfer != nullptr && transfer->Connection();
+}
+
 TEST(CurlHttpClientTest, ConnectionRefusedReadsLikeAUrlError) {
   CurlHttpClient client;
   std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
@@ -105,6 +111,7 @@ TEST(CurlHttpClientTest, ConnectionRefusedReadsLikeAUrlError) {
   EXPECT_TRUE(
       StartsWith(response.error().message(), "Get \"" + url + "\": Couldn't connect to server"))
       << response.error().message();
+  EXPECT_TRUE(ConnectionFailure(response.error()));
 
   HttpRequest post = Get("http://user:secret@127.0.0.1:" + std::to_string(ClosedPort()) + "/");
   post.method = "POST";
@@ -197,6 +204,7 @@ TEST(CurlHttpClientTest, LargeBodiesAreReadWholeUpToTheLimit) {
   auto too_large = capped.Send(Get(server.url() + "/"));
   ASSERT_FALSE(too_large.has_value());
   EXPECT_EQ(too_large.error().message(), "Get \"" + server.url() + "/\": response body too large");
+  EXPECT_FALSE(ConnectionFailure(too_large.error()));
 }
 
 TEST(CurlHttpClientTest, CompressedRepliesAreDecoded) {
@@ -225,6 +233,7 @@ TEST(CurlHttpClientTest, HttpsNeedsTheTrustedCertificate) {
   auto untrusted = CurlHttpClient().Send(Get(server.url() + "/"));
   ASSERT_FALSE(untrusted.has_value());
   EXPECT_TRUE(StartsWith(untrusted.error().message(), "Get \"" + server.url() + "/\": "));
+  EXPECT_FALSE(ConnectionFailure(untrusted.error()));
 }
 
 TEST(CurlHttpClientTest, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
