@@ -41,16 +41,11 @@ run catalog offering import-version --catalog "Demo Catalog" --offering redis-ha
 run catalog offerings --catalog "Demo Catalog"
 run catalog offering get --catalog "Demo Catalog" --offering redis-ha
 
-# Prove that 7.1.0 installs, follow the validation until it is valid, then publish it to the
+# Prove that 7.1.0 installs, waiting until the validation is valid, then publish it to the
 # account and file it under a category.
 version=$(locator_of "Demo Catalog" "redis-ha" "7.1.0")
 run catalog offering validate --version-locator "$version" --cluster demo-cluster \
-  --namespace redis
-for _ in $(seq 30); do
-  run catalog offering validate-status --version-locator "$version" | tee "$work/status"
-  grep -q "^Valid" "$work/status" && break
-  sleep 1
-done
+  --namespace redis --wait --timeout 1m
 run catalog offering publish-to-account --version-locator "$version"
 run catalog offering add-category --catalog "Demo Catalog" --offering redis-ha --category Storage
 run catalog offering categories --catalog "Demo Catalog" --offering redis-ha
