@@ -121,13 +121,20 @@ class SandboxTest : public E2ETest {
   testutil::ProcessResult Run(const std::vector<std::string>& args,
                               const std::string& ns = "catalog",
                               std::map<std::string, std::optional<std::string>> env = {}) {
+    return RunWith(args, ns, std::move(env), {});
+  }
+
+  /// As Run, with further process options (a signal, a time limit).
+  testutil::ProcessResult RunWith(const std::vector<std::string>& args, const std::string& ns,
+                                  std::map<std::string, std::optional<std::string>> env,
+                                  testutil::ProcessOptions options) {
     const std::string base = server_.BaseURL();
     std::map<std::string, std::optional<std::string>> all = {{"KINTRA_ENDPOINT", base},
                                                              {"GLOBAL_CATALOG_ENDPOINT", base},
                                                              {"IAM_ENDPOINT", base},
                                                              {"ZENDEL_PLUGIN_REPOSITORY", base}};
     for (auto& [k, v] : env) all[k] = v;
-    return Zendel(args, ns, all);
+    return ZendelWith(args, ns, all, std::move(options));
   }
 
   /// Requests the sandbox received on catalog-management and global-catalog paths.

@@ -1,6 +1,8 @@
 // Validation, preinstall, the publishing lifecycle and categories through the executable
 // against the stand-in services, with the states the service moves.
 
+#include <chrono>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "e2e/e2e_util.h"
@@ -35,8 +37,8 @@ TEST_F(OfferingLifecycleTest, ValidateWaitsUntilValidOrInvalid) {
   const std::string failing = FailingVersion();
   ASSERT_FALSE(failing.empty());
   JobSeconds(1, 3600);
-  auto valid = Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n",
-                         "--wait"});
+  auto valid =
+      Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n", "--wait"});
   ASSERT_EQ(valid.status, 0) << valid.err;
   EXPECT_NE(valid.out.find("OK\nValidation request accepted."), std::string::npos) << valid.out;
   EXPECT_NE(valid.out.find("\nValid "), std::string::npos) << valid.out;
@@ -61,13 +63,13 @@ TEST_F(OfferingLifecycleTest, PreinstallWaitsUntilSucceededOrFailed) {
   const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
   const std::string failing = FailingVersion();
   JobSeconds(3600, 1);
-  auto done = Offering({"preinstall", "--vl", locator, "--cluster", "cl-1", "--namespace", "ns",
-                        "--wait"});
+  auto done =
+      Offering({"preinstall", "--vl", locator, "--cluster", "cl-1", "--namespace", "ns", "--wait"});
   ASSERT_EQ(done.status, 0) << done.err;
   EXPECT_NE(done.out.find("\nSucceeded "), std::string::npos) << done.out;
 
-  auto failed = Offering({"preinstall", "--vl", failing, "--cluster", "cl-1", "--namespace", "ns",
-                          "--wait"});
+  auto failed =
+      Offering({"preinstall", "--vl", failing, "--cluster", "cl-1", "--namespace", "ns", "--wait"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.out.find("\nFailed "), std::string::npos) << failed.out;
   EXPECT_NE(failed.err.find("The preinstall of fails-validation 1.0.0 failed: Error (exit code "
@@ -92,14 +94,26 @@ TEST_F(OfferingLifecycleTest, AJobLongerThanTheTimeOutGoesOnInTheService) {
       << waited.err;
   auto still = Offering({"validate-status", "--vl", locator});
   EXPECT_NE(still.out.find("In Progress"), std::string::npos) << still.out;
+
+  // Ctrl-C ends a wait at once, as it ends any command.
+  testutil::ProcessOptions interrupted;
+  interrupted.signal = SIGINT;
+  interrupted.signal_after = std::chrono::milliseconds(1000);
+  interrupted.timeout = std::chrono::seconds(20);
+  const auto start = std::chrono::steady_clock::now();
+  auto r =
+      RunWith({"validate-status", "--vl", locator, "--wait"}, "catalog offering", {}, interrupted);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.signal, SIGINT) << r.status << "\n" << r.err;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
 }
 
 TEST_F(OfferingLifecycleTest, AWaitOutlivesTheLoginToken) {
   const std::string locator = Locator("Dev Catalog", "Redis HA", "7.1.0");
   JobSeconds(4, 3600);
   SignIn(1);
-  auto valid = Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n",
-                         "--wait"});
+  auto valid =
+      Offering({"validate", "--vl", locator, "--cluster", "c", "--namespace", "n", "--wait"});
   ASSERT_EQ(valid.status, 0) << valid.err;
   EXPECT_NE(valid.out.find("\nValid "), std::string::npos) << valid.out;
 }

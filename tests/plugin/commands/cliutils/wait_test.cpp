@@ -174,8 +174,8 @@ TEST(WaitForJobTest, ProgressIsALineInPlaceOnATerminalAndALinePerChangeElsewhere
     const std::string shown = err.str();
     if (!terminal) {
       // A line for each state the job was seen in, with the time waited when it was seen.
-      EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
-          "pending [0-9]s\nin_progress [0-9]s\nvalid 1[0-9]s\n"))(shown))
+      EXPECT_TRUE(testing::Matches(
+          testing::MatchesRegex("pending [0-9]s\nin_progress [0-9]s\nvalid 1[0-9]s\n"))(shown))
           << shown;
       continue;
     }

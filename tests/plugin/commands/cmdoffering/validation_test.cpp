@@ -318,9 +318,9 @@ TEST_F(WaitTest, AnInvalidValidationShowsItsStatusThenFails) {
   // Standard output stays one JSON document.
   nlohmann::json shown = nlohmann::json::parse(Out());
   EXPECT_EQ(shown["state"], "invalid");
-  EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
-      "Waiting for the validation: in_progress \\(0s\\)\n"
-      "Waiting for the validation: invalid \\([12]s\\)\n"))(Err()))
+  EXPECT_TRUE(testing::Matches(
+      testing::MatchesRegex("Waiting for the validation: in_progress \\(0s\\)\n"
+                            "Waiting for the validation: invalid \\([12]s\\)\n"))(Err()))
       << Err();
 }
 
