@@ -85,11 +85,39 @@ base::Result<cliutils::JobState> NotYetWhenUnreadable(const base::Error& err) {
   return cliutils::JobState{.final = false, .label = kPendingLabel};
 }
 
-// Which validation to follow and how to show how it ended.
-struct ValidationFollow {
+// How a followed job ended: its last status, and whether the time-out came first (`label` then
+// tells what the job was doing).
+template <class Status>
+struct Followed {
+  Status last;
+  cliutils::WaitEnd end;
+};
+
+// Follows a job through `fetch` and `watch` until it ends or the time-out passes; `describe`
+// writes the progress line.
+template <class Status, class Watch>
+base::Result<Followed<Status>> Follow(
+    const Factory& f, const cliutils::WaitFlags& flags, bool ask_at_once, Watch& watch,
+    base::FunctionRef<base::Result<Status>()> fetch,
+    base::FunctionRef<std::string(std::string_view, std::string_view)> describe) {
+  Followed<Status> followed;
+  const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
+  auto ask = [&]() -> base::Result<cliutils::JobState> {
+    auto status = fetch();
+    if (!status) return NotYetWhenUnreadable(status.error());
+    followed.last = std::move(*status);
+    return watch.Observe(followed.last);
+  };
+  auto end = cliutils::WaitForJob(wait, flags.timeout, ask_at_once, ask);
+  if (!end) return base::Fail(end.error());
+  followed.end = std::move(*end);
+  return followed;
+}
+
+// Which job to follow, as the messages name it, and how to show its end.
+struct Following {
   std::string locator;
-  std::string name;  // the offering and version, as the messages name them
-  ValidationWatch watch;
+  std::string name;  // the offering and version, or the locator
   cliutils::WaitFlags flags;
   bool ask_at_once = false;
   bool json = false;
@@ -98,85 +126,58 @@ struct ValidationFollow {
 // Follows a validation until it ends, then shows its status as validate-status does; a job that
 // failed or outlasted the time-out is the error.
 base::Error FollowValidation(const Factory& f, resources::KintraEndpoint& endpoint,
-                             ValidationFollow follow) {
-  models::ValidationStatus last;
-  auto describe = [](std::string_view label, std::string_view waited) {
-    return i18n::T("Waiting for the validation: {{.State}} ({{.Waited}})",
-                   {{"State", std::string(label)}, {"Waited", std::string(waited)}});
-  };
-  const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
-  auto ask = [&]() -> base::Result<cliutils::JobState> {
-    auto status = endpoint.ValidateStatus(follow.locator);
-    if (!status) return NotYetWhenUnreadable(status.error());
-    last = std::move(*status);
-    return follow.watch.Observe(last);
-  };
-  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once, ask);
-  if (!end) return end.error();
-  if (end->timed_out) {
+                             const Following& job, ValidationWatch watch) {
+  auto followed = Follow<models::ValidationStatus>(
+      f, job.flags, job.ask_at_once, watch, [&] { return endpoint.ValidateStatus(job.locator); },
+      [](std::string_view label, std::string_view waited) {
+        return i18n::T("Waiting for the validation: {{.State}} ({{.Waited}})",
+                       {{"State", std::string(label)}, {"Waited", std::string(waited)}});
+      });
+  if (!followed) return followed.error();
+  if (followed->end.timed_out) {
     return base::Error::New(i18n::T(
         "The validation of {{.Version}} is still {{.State}} after {{.Duration}}; the job goes on "
         "in the service. To follow it, run {{.Command}}",
-        {{"Version", follow.name},
-         {"State", end->label},
-         {"Duration", base::FormatDuration(follow.flags.timeout)},
-         {"Command", ValidateStatusCommand(follow.locator)}}));
+        {{"Version", job.name},
+         {"State", followed->end.label},
+         {"Duration", base::FormatDuration(job.flags.timeout)},
+         {"Command", ValidateStatusCommand(job.locator)}}));
   }
-  if (follow.json) {
+  const models::ValidationStatus& last = followed->last;
+  if (job.json) {
     cliutils::WriteJSON(f.UI, last);
   } else {
     utils::PrintValidateStatus(f.UI, last);
   }
   if (ValidationWatch::Succeeded(last)) return {};
-  return base::Error::New(
-      i18n::T("The validation of {{.Version}} is {{.State}}. Last operation: {{.Operation}}.",
-              {{"Version", follow.name},
-               {"State", last.State},
-               {"Operation", Reported(last.LastOperation)}}));
+  return base::Error::New(i18n::T(
+      "The validation of {{.Version}} is {{.State}}. Last operation: {{.Operation}}.",
+      {{"Version", job.name}, {"State", last.State}, {"Operation", Reported(last.LastOperation)}}));
 }
 
-// Which preinstall job to follow and how to show how it ended.
-struct PreinstallFollow {
-  std::string locator;
-  std::string name;
-  ClusterFlags cluster;
-  PreinstallWatch watch;
-  cliutils::WaitFlags flags;
-  bool ask_at_once = false;
-  bool json = false;
-};
-
-// Follows a preinstall job until it ends, then shows its status as preinstall-status does; a
-// job that failed or outlasted the time-out is the error.
+// Follows a preinstall job on `at` until it ends, then shows its status as preinstall-status
+// does; a job that failed or outlasted the time-out is the error.
 base::Error FollowPreinstall(const Factory& f, resources::KintraEndpoint& endpoint,
-                             PreinstallFollow follow) {
-  models::PreinstallStatus last;
-  auto describe = [](std::string_view label, std::string_view waited) {
-    return i18n::T("Waiting for the preinstall: {{.State}} ({{.Waited}})",
-                   {{"State", std::string(label)}, {"Waited", std::string(waited)}});
-  };
-  const cliutils::Wait wait{.clock = f.Clock, .progress = f.Progress, .describe = describe};
-  auto ask = [&]() -> base::Result<cliutils::JobState> {
-    auto status = endpoint.GetPreinstallStatus(follow.locator, follow.cluster.cluster,
-                                               follow.cluster.name_space);
-    if (!status) return NotYetWhenUnreadable(status.error());
-    last = std::move(*status);
-    return follow.watch.Observe(last);
-  };
-  auto end = cliutils::WaitForJob(wait, follow.flags.timeout, follow.ask_at_once, ask);
-  if (!end) return end.error();
-  const ClusterFlags& at = follow.cluster;
-  if (end->timed_out) {
+                             const Following& job, const ClusterFlags& at, PreinstallWatch watch) {
+  auto followed = Follow<models::PreinstallStatus>(
+      f, job.flags, job.ask_at_once, watch,
+      [&] { return endpoint.GetPreinstallStatus(job.locator, at.cluster, at.name_space); },
+      [](std::string_view label, std::string_view waited) {
+        return i18n::T("Waiting for the preinstall: {{.State}} ({{.Waited}})",
+                       {{"State", std::string(label)}, {"Waited", std::string(waited)}});
+      });
+  if (!followed) return followed.error();
+  if (followed->end.timed_out) {
     return base::Error::New(i18n::T(
         "The preinstall of {{.Version}} is still {{.State}} after {{.Duration}}; the job goes on "
         "in the service. To follow it, run {{.Command}}",
-        {{"Version", follow.name},
-         {"State", end->label},
-         {"Duration", base::FormatDuration(follow.flags.timeout)},
-         {"Command",
-          PreinstallStatusCommand(follow.locator, at.cluster, at.name_space, "--wait")}}));
+        {{"Version", job.name},
+         {"State", followed->end.label},
+         {"Duration", base::FormatDuration(job.flags.timeout)},
+         {"Command", PreinstallStatusCommand(job.locator, at.cluster, at.name_space, "--wait")}}));
   }
-  if (follow.json) {
+  const models::PreinstallStatus& last = followed->last;
+  if (job.json) {
     cliutils::WriteJSON(f.UI, last);
   } else {
     utils::PrintPreinstallStatus(f.UI, last);
@@ -185,11 +186,11 @@ base::Error FollowPreinstall(const Factory& f, resources::KintraEndpoint& endpoi
   return base::Error::New(i18n::T(
       "The preinstall of {{.Version}} failed: {{.Reason}} (exit code {{.ExitCode}}). Its logs "
       "are shown by {{.Command}}",
-      {{"Version", follow.name},
+      {{"Version", job.name},
        {"Reason", Reported(last.Reason)},
        {"ExitCode", last.ExitCode ? std::to_string(*last.ExitCode) : i18n::T("not reported")},
        {"Command",
-        PreinstallStatusCommand(follow.locator, at.cluster, at.name_space, "--output json")}}));
+        PreinstallStatusCommand(job.locator, at.cluster, at.name_space, "--output json")}}));
 }
 
 // The offering and version as the wait's messages name them.
@@ -286,10 +287,8 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
   }
   if (!wait->wait) return {};
   return FollowValidation(f, *endpoint,
-                          {.locator = locator,
-                           .name = NameOf(*found),
-                           .watch = ValidationWatch(sent, target->WorkspaceID),
-                           .flags = *wait});
+                          {.locator = locator, .name = NameOf(*found), .flags = *wait},
+                          ValidationWatch(sent, target->WorkspaceID));
 }
 
 base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
@@ -303,10 +302,10 @@ base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
     return FollowValidation(f, *endpoint,
                             {.locator = *locator,
                              .name = *locator,
-                             .watch = ValidationWatch(std::nullopt, ""),
                              .flags = *wait,
                              .ask_at_once = true,
-                             .json = cliutils::IsJSON(ctx.String("output"))});
+                             .json = cliutils::IsJSON(ctx.String("output"))},
+                            ValidationWatch(std::nullopt, ""));
   }
   auto status = endpoint->ValidateStatus(*locator);
   if (!status) return status.error();
@@ -341,12 +340,9 @@ base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
   f.UI.Ok();
   f.UI.Say("Preinstall request successful. This pre-install script will take 2-3 minutes to run.");
   if (!wait->wait) return {};
-  return FollowPreinstall(f, *endpoint,
-                          {.locator = *locator,
-                           .name = NameOf(*found),
-                           .cluster = {.cluster = body.ClusterID, .name_space = body.Namespace},
-                           .watch = PreinstallWatch(sent),
-                           .flags = *wait});
+  return FollowPreinstall(
+      f, *endpoint, {.locator = *locator, .name = NameOf(*found), .flags = *wait},
+      {.cluster = body.ClusterID, .name_space = body.Namespace}, PreinstallWatch(sent));
 }
 
 base::Error offeringPreinstallStatus(cli::Context& ctx, const Factory& f) {
@@ -360,14 +356,10 @@ base::Error offeringPreinstallStatus(cli::Context& ctx, const Factory& f) {
   auto cluster = ReadClusterFlags(ctx);
   if (!cluster) return cluster.error();
   if (wait->wait) {
-    return FollowPreinstall(f, *endpoint,
-                            {.locator = *locator,
-                             .name = *locator,
-                             .cluster = *cluster,
-                             .watch = PreinstallWatch(std::nullopt),
-                             .flags = *wait,
-                             .ask_at_once = true,
-                             .json = json});
+    return FollowPreinstall(
+        f, *endpoint,
+        {.locator = *locator, .name = *locator, .flags = *wait, .ask_at_once = true, .json = json},
+        *cluster, PreinstallWatch(std::nullopt));
   }
   auto status = endpoint->GetPreinstallStatus(*locator, cluster->cluster, cluster->name_space);
   if (!status) return status.error();
