@@ -43,10 +43,6 @@ base::Result<ClusterFlags> ReadClusterFlags(cli::Context& ctx) {
   return flags;
 }
 
-// How long --wait waits at most when --timeout is not given.
-constexpr std::chrono::seconds kValidationTimeout = std::chrono::minutes(30);
-constexpr std::chrono::seconds kPreinstallTimeout = std::chrono::minutes(15);
-
 // A word of a command line that the user can paste: unchanged when a shell reads it as it
 // stands, else in single quotes.
 std::string ShellWord(std::string_view word) {
@@ -228,7 +224,7 @@ base::Result<json::Object> ReadOverrideValues(std::string_view text) {
 base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
-  auto wait = cliutils::ReadWaitFlags(ctx, kValidationTimeout);
+  auto wait = cliutils::ReadWaitFlags(ctx, flag::kValidationTimeout);
   if (!wait) return wait.error();
   const auto& desc = flag::Flags().Desc;
   std::string locator = ReadOptionalValue(ctx, "version-locator", desc.VersionLocator);
@@ -294,7 +290,7 @@ base::Error offeringValidate(cli::Context& ctx, const Factory& f) {
 base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
-  auto wait = cliutils::ReadWaitFlags(ctx, kValidationTimeout);
+  auto wait = cliutils::ReadWaitFlags(ctx, flag::kValidationTimeout);
   if (!wait) return wait.error();
   auto locator = ReadLocator(ctx);
   if (!locator) return locator.error();
@@ -320,7 +316,7 @@ base::Error offeringValidateStatus(cli::Context& ctx, const Factory& f) {
 base::Error offeringPreinstall(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
-  auto wait = cliutils::ReadWaitFlags(ctx, kPreinstallTimeout);
+  auto wait = cliutils::ReadWaitFlags(ctx, flag::kPreinstallTimeout);
   if (!wait) return wait.error();
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();
@@ -349,7 +345,7 @@ base::Error offeringPreinstallStatus(cli::Context& ctx, const Factory& f) {
   auto endpoint = EndpointRefusingArguments(ctx, f);
   if (!endpoint) return endpoint.error();
   const bool json = cliutils::IsJSON(ctx.String("output"));
-  auto wait = cliutils::ReadWaitFlags(ctx, kPreinstallTimeout);
+  auto wait = cliutils::ReadWaitFlags(ctx, flag::kPreinstallTimeout);
   if (!wait) return wait.error();
   auto locator = ReadRequiredLocator(ctx);
   if (!locator) return locator.error();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/duration.h"
 #include "plugin/commands/flag/flag.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/ui/highlight.h"
@@ -181,12 +182,14 @@ Catalogue Build() {
   c.Wait =
       Bool("wait", T("Optional: Wait until the job has ended, showing its progress, and exit with "
                      "status 1 if it fails or the time-out passes."));
-  c.TimeoutValidation =
-      Text("timeout", T("Optional: With --wait, how long to wait at most, such as \"90s\", "
-                        "\"10m\" or \"1h30m\", or a number of seconds. The default is 30m."));
-  c.TimeoutPreinstall =
-      Text("timeout", T("Optional: With --wait, how long to wait at most, such as \"90s\", "
-                        "\"10m\" or \"1h30m\", or a number of seconds. The default is 15m."));
+  auto timeout = [](std::chrono::seconds default_timeout) {
+    return Text("timeout",
+                T("Optional: With --wait, how long to wait at most, such as \"90s\", \"10m\" or "
+                  "\"1h30m\", or a number of seconds. The default is {{.Default}}.",
+                  {{"Default", base::FormatDuration(default_timeout)}}));
+  };
+  c.TimeoutValidation = timeout(kValidationTimeout);
+  c.TimeoutPreinstall = timeout(kPreinstallTimeout);
 
   // Required variants, made after their base entries.
   c.OfferingRequired = RequiredVariant(*offering);

@@ -3,6 +3,7 @@
 // text, the texts commands pass as descriptions in required-option messages, the help-category
 // texts and the application description. Rebuilt through the current translation function.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@
 namespace plugin::commands::flag {
 
 using FlagPtr = std::shared_ptr<const cli::Flag>;
+
+/// How long --wait waits for a job when --timeout is not given.
+inline constexpr std::chrono::seconds kValidationTimeout = std::chrono::minutes(30);
+inline constexpr std::chrono::seconds kPreinstallTimeout = std::chrono::minutes(15);
 
 /// Descriptions shown in "The --{{.FlagName}} is required: {{.Description}}." messages.
 struct Descriptions {
