@@ -3,13 +3,18 @@
 // words, as the host does.
 //
 //   skyctl <namespace words> <command> [arguments...]     e.g. skyctl catalog offering list
+//
+// The plug-in is $ZENDEL_PLUGIN, else the one chosen at build time (sandbox/CMakeLists.txt):
+// build/zendel for build/sandbox/skyctl, the installed plug-in for zendel-sandbox-skyctl.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,10 +23,11 @@
 
 namespace {
 
-void Usage() {
-  std::cerr << "Usage: skyctl <namespace> <command> [arguments...]\n"
-               "The plug-in's namespaces: catalog, catalog offering, catalog filter.\n"
-               "Example: skyctl catalog list\n";
+void Usage(std::ostream& out, const std::string& program, const std::string& plugin) {
+  out << "Usage: " << program << " <namespace> <command> [arguments...]\n"
+      << "The plug-in's namespaces: catalog, catalog offering, catalog filter.\n"
+      << "Example: " << program << " catalog list\n"
+      << "The plug-in run: " << plugin << " (ZENDEL_PLUGIN names another).\n";
 }
 
 // Runs `plugin SendMetadata` and returns what it wrote to standard output.
@@ -53,28 +59,40 @@ bool ReadMetadata(const std::string& plugin, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    Usage();
-    return 1;
-  }
+  // Messages name the program as it was started: skyctl or zendel-sandbox-skyctl.
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "skyctl";
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   const char* from_env = std::getenv("ZENDEL_PLUGIN");
   std::string plugin = from_env != nullptr && *from_env != '\0' ? from_env : ZENDEL_DEFAULT_PLUGIN;
+  if (words.empty()) {
+    Usage(std::cerr, program, plugin);
+    return 1;
+  }
+  if (words.front() == "--help" || words.front() == "-h") {
+    Usage(std::cout, program, plugin);
+    return 0;
+  }
 
+  if (access(plugin.c_str(), X_OK) != 0) {
+    std::cerr << program << ": cannot run the plug-in " << plugin << ": " << std::strerror(errno)
+              << " (ZENDEL_PLUGIN names another)\n";
+    return 1;
+  }
   std::string metadata;
   if (!ReadMetadata(plugin, metadata)) {
-    std::cerr << "skyctl: the plug-in " << plugin << " did not send its metadata\n";
+    std::cerr << program << ": the plug-in " << plugin << " did not send its metadata\n";
     return 1;
   }
   auto namespaces = sandbox::skyctl::PluginNamespaces(metadata);
   if (!namespaces) {
-    std::cerr << "skyctl: " << namespaces.error().message() << "\n";
+    std::cerr << program << ": " << namespaces.error().message() << "\n";
     return 1;
   }
   auto route = sandbox::skyctl::MatchNamespace(*namespaces, words);
   if (!route) {
-    std::cerr << "skyctl: '" << words.front() << "' is not a registered command.\n";
-    Usage();
+    std::cerr << program << ": '" << words.front() << "' is not a registered command.\n";
+    Usage(std::cerr, program, plugin);
     return 1;
   }
 
@@ -85,6 +103,6 @@ int main(int argc, char** argv) {
   for (auto& arg : route->args) args.push_back(arg.data());
   args.push_back(nullptr);
   execv(plugin.c_str(), args.data());
-  std::cerr << "skyctl: cannot run " << plugin << ": " << std::strerror(errno) << "\n";
+  std::cerr << program << ": cannot run " << plugin << ": " << std::strerror(errno) << "\n";
   return 1;
 }
