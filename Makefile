@@ -45,10 +45,14 @@ docs: build
 	@rm -rf docs/commands docs/man/man1
 	@./build/zendel-docs docs
 
-# Debian package of the release build and the committed man pages: build/zendel_<version>_<arch>.deb
+# Debian packages of the release build: build/zendel_<version>_<arch>.deb (the plug-in and the
+# committed man pages) and build/zendel-sandbox_<version>_<arch>.deb (the stand-ins, for testing
+# scripts offline)
 package: build
 	@./scripts/deps.sh dpkg-dev
-	@./scripts/package.sh build/zendel docs/man/man1 build
+	@./scripts/package.sh zendel build/zendel docs/man/man1 build
+	@./scripts/package.sh zendel-sandbox build/sandbox/zendel-sandbox \
+	  build/sandbox/zendel-sandbox-skyctl build
 
 clean:
 	rm -rf build build-test
