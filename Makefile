@@ -17,10 +17,10 @@ build: deps
 
 # Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite; the
 # end-to-end suites run against the sanitizer build's zendel and against the release build's.
-# (Of the release build the suite needs only the executable.)
+# (Of the release build the suite needs the executable and the stand-ins that it packages.)
 test: deps
 	@$(CONFIGURE_RELEASE)
-	@cmake --build build -j $(JOBS) --target zendel
+	@cmake --build build -j $(JOBS) --target zendel zendel-sandbox skyctl_host_installed
 	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENDEL_SANITIZE=ON \
 	  -DZENDEL_RELEASE_BINARY="$(CURDIR)/build/zendel" >/dev/null
 	@cmake --build build-test -j $(JOBS)

@@ -365,8 +365,8 @@ TEST_F(PackageTest, LintianFindsNoErrors) {
 }
 
 /// The stand-ins' package, made from the stand-ins built beside the plug-in under test: the
-/// test build's, or in the `.release` run the release build's, which `make test` does not build
-/// (the suite is skipped then; `make build` or `make package` builds them).
+/// test build's, or in the `.release` run the release build's, which `make test` builds (a
+/// release build folder without them skips the suite).
 class SandboxPackageTest : public ::testing::Test {
  protected:
   static inline const std::vector<std::string> kExecutables = {"zendel-sandbox",
