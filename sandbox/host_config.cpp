@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "sdk/configuration/persistor.h"
 #include "settings/settings.h"
 
 namespace sandbox {
@@ -61,6 +62,13 @@ base::Error WriteHostConfig(const std::string& dir, const std::string& base_url,
   }
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
   return {};
+}
+
+base::Result<std::string> WriteAuthorityCertificate(const std::string& dir,
+                                                    const std::string& pem) {
+  const std::string file = (std::filesystem::path(dir) / "ca.pem").string();
+  if (auto e = sdk::configuration::WriteFileAtomic(file, pem); !e.ok()) return base::Fail(e);
+  return file;
 }
 
 }  // namespace sandbox

@@ -2,10 +2,12 @@
 //
 //   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
 //                  [--bench-catalogs N]
-//                  [--write-config DIR [--locale L]] [--repo-version V]
+//                  [--write-config DIR [--locale L]] [--repo-version V] [--tls]
 //
 // --locale sets the language of the written host configuration ("fr_FR"; "" leaves the choice
-// to the environment).
+// to the environment). --tls serves HTTPS under a certificate authority of the sandbox's own:
+// kept beside the data file (FILE.ca.pem, FILE.ca-key.pem) or, without one, made for the run;
+// --write-config writes it as DIR/ca.pem too.
 
 #include <signal.h>
 
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "sandbox/certificates.h"
 #include "sandbox/host_config.h"
 #include "sandbox/iam.h"
 #include "sandbox/seed.h"
@@ -32,11 +35,13 @@ struct Options {
   std::string config_dir;
   std::string locale = "en_US";
   std::string repo_version;
+  bool tls = false;
 };
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n";
+    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n"
+    "                      [--tls]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -49,6 +54,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
+    if (name == "--tls") {  // the one option without a value
+      options.tls = true;
+      continue;
+    }
     if (name == "-h" || name == "--help" || i + 1 >= argc) return std::nullopt;
     std::string value = argv[++i];
     if (name == "--port") {
@@ -114,7 +123,19 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  sandbox::Server server(std::move(data));
+  std::optional<sandbox::TlsIdentity> tls;
+  if (options->tls) {
+    auto made = sandbox::MakeTlsIdentity(options->data_file);
+    if (!made) {
+      std::cerr << "zendel-sandbox: " << made.error().message() << "\n";
+      return 1;
+    }
+    tls = std::move(*made);
+  }
+  // A client that hangs up in the middle of a TLS reply must not end the sandbox.
+  signal(SIGPIPE, SIG_IGN);
+
+  sandbox::Server server(std::move(data), tls ? &tls->server : nullptr);
   auto save = [&](const sandbox::DataSet& current) {
     if (options->data_file.empty()) return;
     if (auto e = sandbox::SaveDataSet(current, options->data_file); !e.ok()) {
@@ -127,6 +148,11 @@ int main(int argc, char** argv) {
     std::cerr << "zendel-sandbox: " << port.error().message() << "\n";
     return 1;
   }
+  // Where a client finds the certificate authority to trust.
+  std::string authority_file;
+  if (tls && !options->data_file.empty()) {
+    authority_file = sandbox::AuthorityCertificatePath(options->data_file);
+  }
   if (!options->config_dir.empty()) {
     auto e = sandbox::WriteHostConfig(options->config_dir, server.BaseURL(), server.Data(),
                                       server.IssueToken(sandbox::kIssuedTokenTTL), options->locale);
@@ -134,8 +160,22 @@ int main(int argc, char** argv) {
       std::cerr << "zendel-sandbox: " << e.message() << "\n";
       return 1;
     }
+    if (tls) {
+      auto written =
+          sandbox::WriteAuthorityCertificate(options->config_dir, tls->authority.CertificatePem());
+      if (!written) {
+        std::cerr << "zendel-sandbox: " << written.error().message() << "\n";
+        return 1;
+      }
+      authority_file = *written;
+    }
   }
-  std::cout << "listening on " << server.BaseURL() << std::endl;
+  std::cout << "listening on " << server.BaseURL();
+  if (tls) {
+    std::cout << (authority_file.empty() ? " (certificate authority kept in memory only)"
+                                         : " (certificate authority: " + authority_file + ")");
+  }
+  std::cout << std::endl;
 
   int received = 0;
   sigwait(&stop_signals, &received);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sandbox/certificates.h"
 #include "sandbox/exchange.h"
 #include "sandbox/router.h"
 #include "sandbox/token.h"
@@ -14,15 +15,28 @@
 namespace sandbox {
 
 struct Server::Impl {
+  explicit Impl(const Certificate* certificate)
+      : owned(certificate != nullptr ? std::make_unique<httplib::SSLServer>(
+                                           certificate->certificate(), certificate->key())
+                                     : std::make_unique<httplib::Server>()),
+        http(*owned),
+        scheme(certificate != nullptr ? "https" : "http") {
+    // TLS sends a reply as several small records; with Nagle's algorithm each one after the
+    // first waits for the client's delayed acknowledgement (some 40 ms a request).
+    if (certificate != nullptr) http.set_tcp_nodelay(true);
+  }
+
   mutable std::mutex mu;
   DataSet data;
   std::vector<RecordedRequest> log;
   std::function<void(const DataSet&)> listener;
-  httplib::Server http;
+  std::unique_ptr<httplib::Server> owned;  // an httplib::SSLServer when serving HTTPS
+  httplib::Server& http;
+  std::string scheme;
   std::thread thread;
   int port = 0;
 
-  std::string BaseURL() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::string BaseURL() const { return scheme + "://127.0.0.1:" + std::to_string(port); }
   void Serve(const httplib::Request& req, httplib::Response& res);
 };
 
@@ -59,7 +73,8 @@ std::string RecordedRequest::Header(std::string_view name) const {
   return request.Header(name);
 }
 
-Server::Server(DataSet data) : impl_(std::make_unique<Impl>()) {
+Server::Server(DataSet data, const Certificate* certificate)
+    : impl_(std::make_unique<Impl>(certificate)) {
   impl_->data = std::move(data);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     impl_->Serve(req, res);
@@ -84,6 +99,7 @@ Server::~Server() { Stop(); }
 
 base::Result<int> Server::Start(int port) {
   if (impl_->thread.joinable()) return base::Fail("the sandbox is already listening");
+  if (!impl_->http.is_valid()) return base::Fail("the TLS certificate or key was refused");
   int bound = port;
   if (port == 0) {
     bound = impl_->http.bind_to_any_port("127.0.0.1");

@@ -1,5 +1,5 @@
 #pragma once
-// The sandbox: one HTTP listener on 127.0.0.1 serving the four stand-in services (catalog
+// The sandbox: one HTTP or HTTPS listener on 127.0.0.1 serving the four stand-in services (catalog
 // management, global catalog, IAM, plug-in repository) from an in-memory data set, with a log
 // of every request it received. Thread-safe: requests are served on the listener's threads
 // while tests read the log and the data.
@@ -29,11 +29,14 @@ struct RecordedRequest {
   std::string Header(std::string_view name) const;
 };
 
+class Certificate;
+
 /// The stand-in services on one loopback listener.
 class Server {
  public:
-  /// A server over `data`, not yet listening.
-  explicit Server(DataSet data);
+  /// A server over `data`, not yet listening; with `certificate` (one for 127.0.0.1, needed
+  /// only during the construction) it serves HTTPS showing that certificate, else plain HTTP.
+  explicit Server(DataSet data, const Certificate* certificate = nullptr);
   /// Stops the listener if it runs.
   ~Server();
   Server(const Server&) = delete;
@@ -45,7 +48,8 @@ class Server {
   void Stop();
   /// The port listened on (0 before Start).
   int port() const;
-  /// "http://127.0.0.1:<port>", the base address of every service.
+  /// "http://127.0.0.1:<port>" ("https://..." when serving HTTPS), the base address of every
+  /// service.
   std::string BaseURL() const;
 
   /// A new access token for the data set's user, valid for `ttl_seconds` from now (negative:

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The demo: starts the stand-in services on a free loopback port, signs a temporary host
-# configuration in to them, and tours the plug-in's main job through the stand-in `skyctl`
-# host: a catalog, an offering imported from a package address, a second version, its
-# validation, publishing and category, a draft copy of a published version, the views on them,
-# and the public catalog's search, CSV export and visibility filter. Everything lives in a temporary folder that is
-# removed at the end.
+# The demo: starts the stand-in services on a free loopback port, serving HTTPS under a
+# certificate authority of their own that the plug-in trusts (as it trusts a private one in
+# production), signs a temporary host configuration in to them, and tours the plug-in's main
+# job through the stand-in `skyctl` host: a catalog, an offering imported from a package
+# address, a second version, its validation, publishing and category, a draft copy of a
+# published version, the views on them, and the public catalog's search, CSV export and
+# visibility filter. Everything lives in a temporary folder that is removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/sandbox.sh
 # The host's language: DEMO_LOCALE=ja_JP make demo tours in Japanese.
-start_sandbox --locale "${DEMO_LOCALE:-en_US}"
+start_sandbox --tls --locale "${DEMO_LOCALE:-en_US}"
 root=$PWD
 export ZENDEL_PLUGIN="$root/build/zendel"
 

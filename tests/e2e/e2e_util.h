@@ -94,6 +94,7 @@ class E2ETest : public ::testing::Test {
 
 #include <nlohmann/json.hpp>
 
+#include "sandbox/certificates.h"
 #include "sandbox/host_config.h"
 #include "sandbox/seed.h"
 #include "sandbox/server.h"
@@ -101,12 +102,28 @@ class E2ETest : public ::testing::Test {
 namespace e2e {
 
 /// An end-to-end test against the stand-in services: a signed-in host configuration and the
-/// service addresses pointing at the sandbox.
+/// service addresses pointing at the sandbox. The sandbox serves HTTPS, as the services do,
+/// under a certificate authority made for the test, which the plug-in trusts through
+/// SSL_CERT_FILE (the configuration directory's ca.pem); or plain HTTP, when asked.
 class SandboxTest : public E2ETest {
  protected:
+  enum class Transport { kHttps, kHttp };
+
+  explicit SandboxTest(Transport transport = Transport::kHttps)
+      : tls_(transport == Transport::kHttps
+                 ? std::optional<sandbox::TlsIdentity>(sandbox::MakeTlsIdentity("").value())
+                 : std::nullopt),
+        server_(sandbox::Seed(), tls_ ? &tls_->server : nullptr) {}
+
   void SetUp() override {
     ASSERT_TRUE(server_.Start().has_value());
     SignIn(3600);
+    if (tls_) {
+      auto written = sandbox::WriteAuthorityCertificate(home_.path().string(),
+                                                        tls_->authority.CertificatePem());
+      ASSERT_TRUE(written.has_value()) << written.error().message();
+      authority_file_ = *written;
+    }
   }
 
   /// Writes the host configuration with a token valid for `ttl` seconds (negative: expired)
@@ -133,6 +150,10 @@ class SandboxTest : public E2ETest {
                                                              {"GLOBAL_CATALOG_ENDPOINT", base},
                                                              {"IAM_ENDPOINT", base},
                                                              {"ZENDEL_PLUGIN_REPOSITORY", base}};
+    if (tls_) {
+      all["SSL_CERT_FILE"] = authority_file_;
+      all["SSL_CERT_DIR"] = std::nullopt;
+    }
     for (auto& [k, v] : env) all[k] = v;
     return ZendelWith(args, ns, all, std::move(options));
   }
@@ -146,7 +167,9 @@ class SandboxTest : public E2ETest {
     return out;
   }
 
-  sandbox::Server server_{sandbox::Seed()};
+  std::optional<sandbox::TlsIdentity> tls_;  // when serving HTTPS
+  sandbox::Server server_;
+  std::string authority_file_;  // the authority's PEM file when serving HTTPS
 };
 
 /// An end-to-end test of the offering group, with readers of the versions as the catalogs list

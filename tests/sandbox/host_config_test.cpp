@@ -55,5 +55,15 @@ TEST(SandboxHostConfigTest, WritesTheHostLayoutForTheSandbox) {
   EXPECT_EQ(config["SDKVersion"], "0.3.0");
 }
 
+TEST(SandboxHostConfigTest, WritesTheAuthorityBesideTheConfiguration) {
+  testutil::TempDir dir;
+  ASSERT_TRUE(WriteHostConfig(dir.Join("home"), "https://127.0.0.1:4321", Seed(), "jwt").ok());
+  auto written = WriteAuthorityCertificate(dir.Join("home"), "-----BEGIN CERTIFICATE-----\n");
+  ASSERT_TRUE(written.has_value()) << written.error().message();
+  EXPECT_EQ(*written, dir.Join("home/ca.pem"));
+  EXPECT_EQ(testutil::ReadFile(*written), "-----BEGIN CERTIFICATE-----\n");
+  EXPECT_FALSE(WriteAuthorityCertificate(dir.Join("nowhere"), "pem").has_value());
+}
+
 }  // namespace
 }  // namespace sandbox

@@ -12,7 +12,9 @@
 
 #include "base/base64.h"
 #include "plugin/resources/jwt.h"
+#include "sandbox/certificates.h"
 #include "sandbox/seed.h"
+#include "support/test_util.h"
 
 namespace sandbox {
 namespace {
@@ -315,6 +317,30 @@ TEST_F(SandboxServerTest, RecordsEveryRequest) {
   EXPECT_EQ(log[1].body, R"({"label":"x"})");
   server_.ClearRequests();
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST(SandboxServerTlsTest, ServesHttpsUnderTheGivenCertificate) {
+  auto tls = MakeTlsIdentity("");
+  ASSERT_TRUE(tls.has_value()) << tls.error().message();
+  Server server(Seed(), &tls->server);
+  auto port = server.Start();
+  ASSERT_TRUE(port.has_value()) << port.error().message();
+  EXPECT_EQ(server.BaseURL(), "https://127.0.0.1:" + std::to_string(*port));
+
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.Join("ca.pem"), tls->authority.CertificatePem());
+  httplib::Client trusting(server.BaseURL());
+  trusting.set_ca_cert_path(dir.Join("ca.pem"));
+  trusting.enable_server_certificate_verification(true);
+  auto listed = trusting.Get("/nb/list/kintra");
+  ASSERT_TRUE(listed) << httplib::to_string(listed.error());
+  EXPECT_EQ(listed->status, 200);
+
+  // Plain HTTP on that port is not served.
+  httplib::Client plain("http://127.0.0.1:" + std::to_string(*port));
+  plain.set_read_timeout(5);
+  EXPECT_FALSE(plain.Get("/nb/list/kintra"));
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 }  // namespace
