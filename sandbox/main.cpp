@@ -3,19 +3,24 @@
 //   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
 //                  [--bench-catalogs N]
 //                  [--write-config DIR [--locale L]] [--repo-version V]
+//                  [--fault RULE]... [--latency MS]
 //
 // --locale sets the language of the written host configuration ("fr_FR"; "" leaves the choice
-// to the environment).
+// to the environment). --fault adds a fault rule (sandbox/faults.h), --latency a delay before
+// every service reply.
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "sandbox/faults.h"
 #include "sandbox/host_config.h"
 #include "sandbox/iam.h"
 #include "sandbox/seed.h"
@@ -32,11 +37,14 @@ struct Options {
   std::string config_dir;
   std::string locale = "en_US";
   std::string repo_version;
+  std::vector<std::string> faults;  // rule texts, parsed once the options are read
+  int latency_ms = 0;
 };
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n";
+    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n"
+    "                      [--fault RULE]... [--latency MS]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -72,6 +80,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.locale = value;
     } else if (name == "--repo-version") {
       options.repo_version = value;
+    } else if (name == "--fault") {
+      options.faults.push_back(value);
+    } else if (name == "--latency") {
+      auto latency = ParseCount(value);
+      if (!latency) return std::nullopt;
+      options.latency_ms = *latency;
     } else {
       return std::nullopt;
     }
@@ -86,6 +100,15 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << kUsage;
     return 2;
+  }
+  std::vector<sandbox::FaultRule> faults;
+  for (const std::string& text : options->faults) {
+    auto rule = sandbox::ParseFaultRule(text);
+    if (!rule) {
+      std::cerr << "zendel-sandbox: --fault: " << rule.error().message() << "\n" << kUsage;
+      return 2;
+    }
+    faults.push_back(std::move(*rule));
   }
 
   sandbox::DataSet data;
@@ -122,6 +145,8 @@ int main(int argc, char** argv) {
     }
   };
   server.OnChange(save);
+  for (sandbox::FaultRule& rule : faults) server.AddFault(std::move(rule));
+  server.SetLatency(std::chrono::milliseconds(options->latency_ms));
   auto port = server.Start(options->port);
   if (!port) {
     std::cerr << "zendel-sandbox: " << port.error().message() << "\n";
