@@ -20,21 +20,29 @@
 namespace sandbox {
 namespace {
 
-// Sends `request` on a new connection to 127.0.0.1:`port` and reads until the server closes it.
-std::string RawExchange(int port, const std::string& request) {
+// A socket connected to 127.0.0.1:`port` that has sent `request`; -1 on failure.
+int SendRaw(int port, const std::string& request) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  std::string response;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) response.append(buffer, n);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return -1;
   }
-  close(fd);
+  return fd;
+}
+
+// Sends `request` on a new connection to 127.0.0.1:`port` and reads until the server closes it.
+std::string RawExchange(int port, const std::string& request) {
+  int fd = SendRaw(port, request);
+  std::string response;
+  char buffer[1024];
+  ssize_t n;
+  while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) response.append(buffer, n);
+  if (fd >= 0) close(fd);
   return response;
 }
 
@@ -381,6 +389,29 @@ TEST_F(SandboxServerTest, FaultsShapeTheReply) {
   const std::string late = RawExchange(server_.port(), request);
   EXPECT_EQ(late.substr(late.find("\r\n\r\n") + 4), body);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+}
+
+TEST_F(SandboxServerTest, ATrickleEndsWhenTheClientGoesAway) {
+  // Each trickle would hold a listener thread for half a minute: more of them than the listener
+  // has threads (as many as the HTTP library starts), each left after its head.
+  server_.AddFault(*ParseFaultRule("GET ^/nb/list/kintra$ trickle=1/200"));
+  const unsigned trickles = std::max(8u, std::thread::hardware_concurrency() - 1) + 2;
+  const auto start = std::chrono::steady_clock::now();
+  for (unsigned i = 0; i < trickles; ++i) {
+    int fd = SendRaw(server_.port(), "GET /nb/list/kintra HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_GE(fd, 0);
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string head;
+    char c;
+    while (head.find("\r\n\r\n") == std::string::npos && read(fd, &c, 1) == 1) head += c;
+    close(fd);
+    ASSERT_NE(head.find("HTTP/1.1 200"), std::string::npos) << "trickle " << i << " not served";
+  }
+  auto reply = client_->Get("/api/v1-beta/catalogs", headers_);
+  ASSERT_TRUE(reply) << "no thread came free";
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(SandboxServerTest, TwoHundredParallelRequestsWithFaultsAreEachAnswered) {
