@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "e2e/e2e_util.h"
 
@@ -77,6 +78,32 @@ TEST_F(SandboxFaultsTest, CtrlCEndsATricklingReplyPromptly) {
   server_.ClearFaults();
   auto after = Run({"list"});
   EXPECT_EQ(after.status, 0) << "the sandbox still serves: " << after.err;
+}
+
+// The sandbox executable refuses a malformed rule at start, naming it and what is wrong.
+TEST(SandboxCommandLineTest, AMalformedRuleOrLatencyIsAUsageError) {
+  const std::string sandbox =
+      (std::filesystem::path(ZENDEL_BINARY).parent_path() / "sandbox" / "zendel-sandbox").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  } cases[] = {
+      {{"--fault", "GET . status=503", "--fault", "GET / status=700"},
+       "zendel-sandbox: --fault: bad fault rule \"GET / status=700\": status must be an HTTP "
+       "status from 100 to 599, not \"700\"\n"},
+      {{"--fault", "GET ( delay=5"},
+       "zendel-sandbox: --fault: bad fault rule \"GET ( delay=5\": bad path expression \"(\": "
+       "missing ): (\n"},
+      {{"--latency", "soon"}, "usage: zendel-sandbox "},
+      {{"--fault"}, "usage: zendel-sandbox "},
+  };
+  for (const Case& c : cases) {
+    auto r = testutil::RunProcess(sandbox, c.args);
+    EXPECT_EQ(r.status, 2) << c.first_line;
+    EXPECT_EQ(r.err.substr(0, c.first_line.size()), c.first_line);
+    EXPECT_NE(r.err.find("[--fault RULE]... [--latency MS]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "it never started listening";
+  }
 }
 
 }  // namespace
