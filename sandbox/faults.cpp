@@ -17,6 +17,15 @@ constexpr std::array<std::string_view, 7> kMethods = {"GET",   "HEAD",   "POST",
 constexpr std::array<std::string_view, 6> kFields = {"status", "retry-after", "delay",
                                                      "cut",    "trickle",     "times"};
 
+bool IsField(std::string_view key) {
+  return std::find(kFields.begin(), kFields.end(), key) != kFields.end();
+}
+
+base::Error UnknownField(std::string_view key) {
+  return base::Error::New("unknown field \"" + std::string(key) +
+                          "\" (give status, retry-after, delay, cut, trickle or times)");
+}
+
 // A whole decimal number within [min, max].
 std::optional<int64_t> Number(std::string_view text, int64_t min, int64_t max) {
   if (text.empty() || text.size() > 13) return std::nullopt;
@@ -71,6 +80,7 @@ class Builder {
   }
 
   base::Error Field(std::string_view key, std::string_view value) {
+    if (!IsField(key)) return UnknownField(key);
     for (const std::string& seen : seen_) {
       if (seen == key) return base::Error::New(std::string(key) + " is given twice");
     }
@@ -104,14 +114,10 @@ class Builder {
             std::string(value) + "\"");
       }
       action.trickle = Trickle{static_cast<std::size_t>(*bytes), std::chrono::milliseconds(*every)};
-    } else if (key == "times") {
+    } else {  // times
       auto n = NumberField(key, value, 1, 1000000000, "a number of requests");
       if (!n) return n.error();
       rule_.times = rule_.left = *n;
-    } else {
-      seen_.pop_back();
-      return base::Error::New("unknown field \"" + std::string(key) +
-                              "\" (give status, retry-after, delay, cut, trickle or times)");
     }
     return {};
   }
@@ -137,6 +143,22 @@ base::Error Named(const std::string& rule, const std::string& reason) {
   return base::Error::New("bad fault rule " + rule + ": " + reason);
 }
 
+// The fields of `rule` that are set, in the order of kFields: numbers, and trickle as "B/MS".
+std::vector<std::pair<std::string_view, nlohmann::ordered_json>> Fields(const FaultRule& rule) {
+  const FaultAction& action = rule.action;
+  std::vector<std::pair<std::string_view, nlohmann::ordered_json>> fields;
+  if (action.status != 0) fields.emplace_back("status", action.status);
+  if (action.retry_after) fields.emplace_back("retry-after", *action.retry_after);
+  if (action.delay.count() > 0) fields.emplace_back("delay", action.delay.count());
+  if (action.cut) fields.emplace_back("cut", *action.cut);
+  if (action.trickle) {
+    fields.emplace_back("trickle", std::to_string(action.trickle->bytes) + "/" +
+                                       std::to_string(action.trickle->every.count()));
+  }
+  if (rule.times) fields.emplace_back("times", *rule.times);
+  return fields;
+}
+
 }  // namespace
 
 bool FaultRule::Matches(std::string_view request_method, std::string_view request_path) const {
@@ -146,29 +168,16 @@ bool FaultRule::Matches(std::string_view request_method, std::string_view reques
 
 std::string FaultRule::Text() const {
   std::string text = method + " " + path;
-  if (action.status != 0) text += " status=" + std::to_string(action.status);
-  if (action.retry_after) text += " retry-after=" + std::to_string(*action.retry_after);
-  if (action.delay.count() > 0) text += " delay=" + std::to_string(action.delay.count());
-  if (action.cut) text += " cut=" + std::to_string(*action.cut);
-  if (action.trickle) {
-    text += " trickle=" + std::to_string(action.trickle->bytes) + "/" +
-            std::to_string(action.trickle->every.count());
+  for (const auto& [key, value] : Fields(*this)) {
+    text += " " + std::string(key) + "=" +
+            (value.is_string() ? value.get<std::string>() : value.dump());
   }
-  if (times) text += " times=" + std::to_string(*times);
   return text;
 }
 
 nlohmann::ordered_json FaultRule::ToJSON() const {
   nlohmann::ordered_json out = {{"text", Text()}, {"method", method}, {"path", path}};
-  if (action.status != 0) out["status"] = action.status;
-  if (action.retry_after) out["retry-after"] = *action.retry_after;
-  if (action.delay.count() > 0) out["delay"] = action.delay.count();
-  if (action.cut) out["cut"] = *action.cut;
-  if (action.trickle) {
-    out["trickle"] =
-        std::to_string(action.trickle->bytes) + "/" + std::to_string(action.trickle->every.count());
-  }
-  if (times) out["times"] = *times;
+  for (auto& [key, value] : Fields(*this)) out[std::string(key)] = std::move(value);
   out["left"] = left ? nlohmann::ordered_json(*left) : nlohmann::ordered_json(nullptr);
   return out;
 }
@@ -215,8 +224,8 @@ base::Result<FaultRule> FaultRuleFromJSON(const nlohmann::json& object) {
       if (!value.is_string()) return fail("\"" + key + "\" must be a string");
       e = key == "method" ? builder.Method(value.get<std::string>())
                           : builder.Path(value.get<std::string>());
-    } else if (std::find(kFields.begin(), kFields.end(), key) == kFields.end()) {
-      e = builder.Field(key, "");  // refused as unknown
+    } else if (!IsField(key)) {
+      e = UnknownField(key);
     } else if (key == "trickle") {
       if (!value.is_string()) return fail("\"trickle\" must be a string \"BYTES/MS\"");
       e = builder.Field(key, value.get<std::string>());
