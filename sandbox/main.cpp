@@ -3,22 +3,27 @@
 //   zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]
 //                  [--bench-catalogs N]
 //                  [--write-config DIR [--locale L]] [--repo-version V] [--tls]
+//                  [--fault RULE]... [--latency MS]
 //
 // --locale sets the language of the written host configuration ("fr_FR"; "" leaves the choice
 // to the environment). --tls serves HTTPS under a certificate authority of the sandbox's own:
 // kept beside the data file (FILE.ca.pem, FILE.ca-key.pem) or, without one, made for the run;
-// --write-config writes it as DIR/ca.pem too.
+// --write-config writes it as DIR/ca.pem too. --fault adds a fault rule (sandbox/faults.h),
+// --latency a delay before every service reply.
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sandbox/certificates.h"
+#include "sandbox/faults.h"
 #include "sandbox/host_config.h"
 #include "sandbox/iam.h"
 #include "sandbox/seed.h"
@@ -36,12 +41,15 @@ struct Options {
   std::string locale = "en_US";
   std::string repo_version;
   bool tls = false;
+  std::vector<std::string> faults;  // rule texts, parsed once the options are read
+  int latency_ms = 0;
 };
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version V]\n"
-    "                      [--tls]\n";
+    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version "
+    "V]\n"
+    "                      [--tls] [--fault RULE]... [--latency MS]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;
@@ -81,6 +89,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.locale = value;
     } else if (name == "--repo-version") {
       options.repo_version = value;
+    } else if (name == "--fault") {
+      options.faults.push_back(value);
+    } else if (name == "--latency") {
+      auto latency = ParseCount(value);
+      if (!latency) return std::nullopt;
+      options.latency_ms = *latency;
     } else {
       return std::nullopt;
     }
@@ -95,6 +109,15 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << kUsage;
     return 2;
+  }
+  std::vector<sandbox::FaultRule> faults;
+  for (const std::string& text : options->faults) {
+    auto rule = sandbox::ParseFaultRule(text);
+    if (!rule) {
+      std::cerr << "zendel-sandbox: --fault: " << rule.error().message() << "\n" << kUsage;
+      return 2;
+    }
+    faults.push_back(std::move(*rule));
   }
 
   sandbox::DataSet data;
@@ -143,6 +166,8 @@ int main(int argc, char** argv) {
     }
   };
   server.OnChange(save);
+  for (sandbox::FaultRule& rule : faults) server.AddFault(std::move(rule));
+  server.SetLatency(std::chrono::milliseconds(options->latency_ms));
   auto port = server.Start(options->port);
   if (!port) {
     std::cerr << "zendel-sandbox: " << port.error().message() << "\n";

@@ -2,8 +2,10 @@
 // The sandbox: one HTTP or HTTPS listener on 127.0.0.1 serving the four stand-in services (catalog
 // management, global catalog, IAM, plug-in repository) from an in-memory data set, with a log
 // of every request it received. Thread-safe: requests are served on the listener's threads
-// while tests read the log and the data.
+// while tests read the log and the data. Fault rules and a latency slow down or break chosen
+// replies; the control API under "/sandbox/" (sandbox/control.h) sets them over HTTP.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "base/error.h"
 #include "sandbox/data_set.h"
+#include "sandbox/faults.h"
 
 namespace sandbox {
 
@@ -69,6 +72,18 @@ class Server {
   std::vector<RecordedRequest> Requests() const;
   /// Forgets the received requests.
   void ClearRequests();
+
+  /// Adds a fault rule, tried after the rules added before it.
+  void AddFault(FaultRule rule);
+  /// Removes every fault rule.
+  void ClearFaults();
+  /// The fault rules in the order they are tried, with the uses they have left.
+  std::vector<FaultRule> Faults() const;
+  /// Waits `latency` before every service reply (never before the control API's); 0: none.
+  void SetLatency(std::chrono::milliseconds latency);
+  /// Puts the data set back to what it was at Start (and tells the change listener), and
+  /// forgets the fault rules and the received requests. The latency stays.
+  void Reset();
 
  private:
   struct Impl;

@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "base/base64.h"
 #include "plugin/resources/jwt.h"
@@ -18,6 +21,32 @@
 
 namespace sandbox {
 namespace {
+
+// A socket connected to 127.0.0.1:`port` that has sent `request`; -1 on failure.
+int SendRaw(int port, const std::string& request) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends `request` on a new connection to 127.0.0.1:`port` and reads until the server closes it.
+std::string RawExchange(int port, const std::string& request) {
+  int fd = SendRaw(port, request);
+  std::string response;
+  char buffer[1024];
+  ssize_t n;
+  while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) response.append(buffer, n);
+  if (fd >= 0) close(fd);
+  return response;
+}
 
 // The seed's version with this number, in the offering with this label.
 VersionRef SeedVersion(DataSet& data, const std::string& offering_label,
@@ -208,21 +237,10 @@ TEST_F(SandboxServerTest, ImportDerivesTheOfferingFromThePackageAddress) {
 TEST_F(SandboxServerTest, RequestsWithoutContentLengthAreServed) {
   // Some clients send a POST without a body and without Content-Length.
   std::string locator = Locator("Redis HA", "7.1.0");
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(server_.port()));
-  inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   std::string request = "POST /api/v1-beta/versions/" + locator +
                         "/account-publish HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
                         token_ + "\r\nConnection: close\r\n\r\n";
-  ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  std::string response;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) response.append(buffer, n);
-  close(fd);
+  std::string response = RawExchange(server_.port(), request);
   EXPECT_EQ(response.substr(0, 12), "HTTP/1.1 202") << response;
 }
 
@@ -341,6 +359,128 @@ TEST(SandboxServerTlsTest, ServesHttpsUnderTheGivenCertificate) {
   plain.set_read_timeout(5);
   EXPECT_FALSE(plain.Get("/nb/list/kintra"));
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// Each kind of fault as it reaches a client, on the repository list (no sign-in needed).
+TEST_F(SandboxServerTest, FaultsShapeTheReply) {
+  const std::string request =
+      "GET /nb/list/kintra HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  const std::string whole = RawExchange(server_.port(), request);
+  const std::string body = whole.substr(whole.find("\r\n\r\n") + 4);
+  ASSERT_GT(body.size(), 40u) << whole;
+  const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+
+  struct Case {
+    std::string rule;  // "" for none; the latency below applies to every case
+    std::string head;  // expected in the head
+    std::string body;  // expected body
+    std::chrono::milliseconds at_least;
+  } cases[] = {
+      {"GET ^/nb/list/kintra$ status=429 retry-after=7",
+       "HTTP/1.1 429 ",
+       R"({"message":"fault injected by the sandbox: status 429"})",
+       {}},
+      {"GET ^/nb/list/kintra$ status=204", "HTTP/1.1 204 ", "", {}},
+      {"GET ^/nb/list/kintra$ cut=10", length, body.substr(0, 10), {}},
+      {"GET ^/nb/list/kintra$ cut=0", length, "", {}},
+      {"GET ^/nb/list/kintra$ trickle=20/40", length, body,
+       std::chrono::milliseconds((body.size() - 1) / 20 * 40)},
+      {"* kintra delay=300", "HTTP/1.1 200 ", body, std::chrono::milliseconds(300)},
+      {"* kintra delay=200 status=502", "HTTP/1.1 502 ",
+       R"({"message":"fault injected by the sandbox: status 502"})",
+       std::chrono::milliseconds(200)},
+      {"POST kintra status=500", "HTTP/1.1 200 ", body, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    auto rule = ParseFaultRule(c.rule);
+    ASSERT_TRUE(rule.has_value()) << rule.error().message();
+    server_.ClearFaults();
+    server_.AddFault(std::move(*rule));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string reply = RawExchange(server_.port(), request);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::size_t blank = reply.find("\r\n\r\n");
+    ASSERT_NE(blank, std::string::npos) << reply;
+    EXPECT_NE(reply.substr(0, blank + 2).find(c.head), std::string::npos) << reply;
+    EXPECT_EQ(reply.substr(blank + 4), c.body);
+    EXPECT_GE(took, c.at_least);
+    if (c.rule.find("retry-after") != std::string::npos) {
+      EXPECT_NE(reply.find("Retry-After: 7\r\n"), std::string::npos) << reply;
+    }
+  }
+  server_.ClearFaults();
+  server_.SetLatency(std::chrono::milliseconds(250));
+  const auto start = std::chrono::steady_clock::now();
+  const std::string late = RawExchange(server_.port(), request);
+  EXPECT_EQ(late.substr(late.find("\r\n\r\n") + 4), body);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+}
+
+TEST_F(SandboxServerTest, ATrickleEndsWhenTheClientGoesAway) {
+  // Each trickle would hold a listener thread for half a minute: more of them than the listener
+  // has threads (as many as the HTTP library starts), each left after its head.
+  server_.AddFault(*ParseFaultRule("GET ^/nb/list/kintra$ trickle=1/200"));
+  const unsigned trickles = std::max(8u, std::thread::hardware_concurrency() - 1) + 2;
+  const auto start = std::chrono::steady_clock::now();
+  for (unsigned i = 0; i < trickles; ++i) {
+    int fd = SendRaw(server_.port(), "GET /nb/list/kintra HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_GE(fd, 0);
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string head;
+    char c;
+    while (head.find("\r\n\r\n") == std::string::npos && read(fd, &c, 1) == 1) head += c;
+    close(fd);
+    ASSERT_NE(head.find("HTTP/1.1 200"), std::string::npos) << "trickle " << i << " not served";
+  }
+  auto reply = client_->Get("/api/v1-beta/catalogs", headers_);
+  ASSERT_TRUE(reply) << "no thread came free";
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(SandboxServerTest, TwoHundredParallelRequestsWithFaultsAreEachAnswered) {
+  const std::string releases = client_->Get("/nb/list/kintra")->body;
+  for (const char* text :
+       {"GET ^/api/v1-beta/catalogs$ status=503 times=50",
+        "GET ^/api/v1-beta/catalogs$ delay=20 times=50", "GET ^/nb/list/kintra$ cut=10 times=30",
+        "GET ^/nb/list/kintra$ trickle=50/10"}) {
+    auto rule = ParseFaultRule(text);
+    ASSERT_TRUE(rule.has_value()) << rule.error().message();
+    server_.AddFault(std::move(*rule));
+  }
+  server_.ClearRequests();
+  constexpr int kRequests = 200;
+  std::vector<int> outcome(kRequests);  // status; -1: no reply
+  std::vector<std::string> bodies(kRequests);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i) {
+    threads.emplace_back([&, i] {
+      httplib::Client client(server_.BaseURL());
+      client.set_read_timeout(30);
+      auto result = i % 2 == 0 ? client.Get("/api/v1-beta/catalogs", headers_)
+                               : client.Get("/nb/list/kintra");
+      outcome[i] = result ? result->status : -1;
+      if (result) bodies[i] = result->body;
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::map<std::string, int> counts;
+  for (int i = 0; i < kRequests; ++i) {
+    std::string what = (i % 2 == 0 ? "catalogs " : "kintra ") + std::to_string(outcome[i]);
+    if (i % 2 == 1 && outcome[i] == 200 && bodies[i] != releases) what += " (damaged)";
+    ++counts[what];
+  }
+  EXPECT_EQ(
+      counts,
+      (std::map<std::string, int>{
+          {"catalogs 200", 50}, {"catalogs 503", 50}, {"kintra -1", 30}, {"kintra 200", 70}}));
+  EXPECT_EQ(server_.Requests().size(), static_cast<std::size_t>(kRequests));
+  for (const FaultRule& rule : server_.Faults()) {
+    EXPECT_EQ(rule.left, rule.times ? std::optional<int64_t>(0) : std::nullopt) << rule.Text();
+  }
+  EXPECT_EQ(client_->Get("/api/v1-beta/catalogs", headers_)->status, 200) << "still serving";
 }
 
 }  // namespace
