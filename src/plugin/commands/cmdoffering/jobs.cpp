@@ -5,10 +5,15 @@
 namespace plugin::commands::cmdoffering {
 namespace {
 
+// How far the service's clock may be behind ours. A job's own time comes from the service's
+// clock, the time the request was sent from ours; an earlier job's ending is older by at least
+// its run time, which is minutes.
+constexpr int64_t kClockSlackSeconds = 5;
+
 // Whether a job whose own time reads `stamp` began no earlier than the request sent at `sent`.
 bool StartedSince(const std::string& stamp, int64_t sent) {
   auto at = base::Timestamp::ParseRFC3339(stamp);
-  return at && at->Unix() >= sent;
+  return at && at->Unix() >= sent - kClockSlackSeconds;
 }
 
 // The ending as it counts: final when it is this job's, else "not yet" shown as pending.

@@ -17,8 +17,9 @@ inline constexpr char kPendingLabel[] = "pending";
 /// Follows a validation. "valid" and "invalid" end it; "in_progress", no state and every other
 /// state mean "not yet". When the request time is known (the command sent the request), an
 /// ending counts only when it belongs to that request: its `Requested` time is not before the
-/// request was sent, or the job was seen in progress since; and a status naming another
-/// workspace than the request's is never this job's.
+/// request was sent (allowing the service's clock to be a few seconds behind), or the job was
+/// seen in progress since; and a status naming another workspace than the request's is never
+/// this job's.
 class ValidationWatch {
  public:
   /// A watch of the job that a request sent at `sent` (seconds since 1970) started in the

@@ -26,7 +26,9 @@ TEST(ValidationWatchTest, OnlyValidAndInvalidEndAndOnlyThisRequestsEndingCounts)
       {Validation("valid", "2024-05-01T10:00:00Z"), true, "valid"},
       {Validation("invalid", "2024-05-01T10:00:07.5+02:00"), false, "pending"},  // 08:00 UTC
       {Validation("invalid", "2024-05-01T10:00:01Z"), true, "invalid"},
-      {Validation("valid", "2024-05-01T09:59:59Z"), false, "pending"},  // the last validation
+      {Validation("valid", "2024-05-01T09:59:50Z"), false, "pending"},  // the last validation
+      // The service's clock a little behind ours.
+      {Validation("valid", "2024-05-01T09:59:57Z"), true, "valid"},
       {Validation("valid", ""), false, "pending"},
       {Validation("valid", "yesterday"), false, "pending"},
       {Validation("valid", "2024-05-01T10:00:00Z", "w-other"), false, "pending"},
@@ -72,6 +74,7 @@ TEST(PreinstallWatchTest, SucceededAndFailedEndAThisRequestsJob) {
       {Preinstall("Succeeded", "2024-05-01T10:00:03Z"), true, "Succeeded"},
       {Preinstall("Failed", "2024-05-01T10:00:00Z"), true, "Failed"},
       {Preinstall("Succeeded", "2024-04-30T10:00:00Z"), false, "pending"},
+      {Preinstall("Succeeded", "2024-05-01T09:59:56Z"), true, "Succeeded"},
       {Preinstall("Failed"), false, "pending"},
       {Preinstall("Running"), false, "Running"},
       {Preinstall("Pending"), false, "Pending"},
