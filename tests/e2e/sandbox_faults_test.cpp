@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "e2e/e2e_util.h"
 
@@ -61,6 +62,14 @@ TEST_F(SandboxFaultsTest, FaultsReachTheUserAsThePluginsErrors) {
   EXPECT_EQ(after.status, 0) << "every rule was used up: " << after.err;
 }
 
+TEST_F(SandboxFaultsTest, AServiceThatDoesNotAnswerEndsAtTheTimeLimit) {
+  Inject("GET ^/api/v1-beta/catalogs$ delay=20000 times=1");
+  const auto start = std::chrono::steady_clock::now();
+  auto stalled = Run({"list"}, "catalog", {{"NIMBRA_KT_TIMEOUT", "2"}});
+  EXPECT_EQ(stalled.status, 1) << stalled.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST_F(SandboxFaultsTest, CtrlCEndsATricklingReplyPromptly) {
   Inject("GET ^/api/v1-beta/catalogs$ trickle=1/1000");
   testutil::ProcessOptions options;
@@ -75,6 +84,13 @@ TEST_F(SandboxFaultsTest, CtrlCEndsATricklingReplyPromptly) {
       << r.err;
   EXPECT_GE(elapsed, std::chrono::milliseconds(1000));  // it was still reading when interrupted
   EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  // Every configuration file is as it was or whole.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      EXPECT_TRUE(nlohmann::json::accept(testutil::ReadFile(entry.path().string())))
+          << entry.path();
+    }
+  }
   server_.ClearFaults();
   auto after = Run({"list"});
   EXPECT_EQ(after.status, 0) << "the sandbox still serves: " << after.err;

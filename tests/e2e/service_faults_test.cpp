@@ -89,20 +89,8 @@ TEST_F(ServiceFaultsTest, ConnectionFaults) {
                 "error response from server: Get \"http://127.0.0.1:1/api/v1-beta/catalogs\": "),
             std::string::npos)
       << refused.err;
-  testutil::ScriptedServer cut([](testutil::ScriptedConnection& c) {
-    c.Send(
-        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"res");
-  });
-  auto r = List(cut.url());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("error response from server: "), std::string::npos);
-  testutil::ScriptedServer silent(
-      [](testutil::ScriptedConnection& c) { c.Hold(std::chrono::seconds(20)); });
-  auto start = std::chrono::steady_clock::now();
-  auto stalled =
-      Zendel({"list"}, "catalog", {{"KINTRA_ENDPOINT", silent.url()}, {"NIMBRA_KT_TIMEOUT", "2"}});
-  EXPECT_EQ(stalled.status, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // A reply cut off, a service that does not answer and one that trickles are the sandbox's
+  // fault rules (sandbox_faults_test.cpp).
 }
 
 // Text as UTF-16LE bytes (ASCII only).
@@ -278,40 +266,6 @@ TEST_F(ServiceFaultsTest, PrivateAuthoritiesAreTrustedThroughSslCertFileOrDir) {
   auto refreshed = run({{"SSL_CERT_FILE", authority.file()}});
   EXPECT_EQ(refreshed.status, 0) << refreshed.err;
   EXPECT_NE(testutil::ReadFile(ConfigPath()).find("Bearer new"), std::string::npos);
-}
-
-TEST_F(ServiceFaultsTest, CtrlCEndsAReplyThatTricklesForever) {
-  // The head, then one blank a second: the transport's stall limit never fires.
-  testutil::ScriptedServer trickle([](testutil::ScriptedConnection& c) {
-    if (!c.Send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000"
-                "\r\n\r\n{")) {
-      return;
-    }
-    for (int i = 0; i < 60 && c.Send(" "); ++i) c.Hold(std::chrono::seconds(1));
-  });
-  const std::string before = testutil::ReadFile(ConfigPath());
-  testutil::ProcessOptions options;
-  options.signal = SIGINT;
-  options.signal_after = std::chrono::milliseconds(1000);
-  options.timeout = std::chrono::seconds(20);
-  const auto start = std::chrono::steady_clock::now();
-  auto r = ZendelWith({"list"}, "catalog", {{"KINTRA_ENDPOINT", trickle.url()}}, options);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-
-  EXPECT_TRUE(r.signal == SIGINT || (r.signal == 0 && r.status > 0))
-      << "status " << r.status << " signal " << r.signal << "\n"
-      << r.err;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(1000));  // it was still waiting when interrupted
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
-  // Every configuration file is as it was or whole.
-  const std::string after = testutil::ReadFile(ConfigPath());
-  if (after != before) EXPECT_TRUE(nlohmann::json::accept(after)) << after;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") {
-      EXPECT_TRUE(nlohmann::json::accept(testutil::ReadFile(entry.path().string())))
-          << entry.path();
-    }
-  }
 }
 
 }  // namespace
