@@ -7,7 +7,7 @@ packages=(
   g++ make cmake ninja-build pkg-config gzip lld
   libcurl4-openssl-dev nlohmann-json3-dev libre2-dev libutf8proc-dev zlib1g-dev
   libcpp-httplib-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev lintian valgrind
+  libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev lintian valgrind curl
   "$@"
 )
 
