@@ -51,7 +51,11 @@ nlohmann::ordered_json RequestLog(const std::vector<RecordedRequest>& log) {
   return out;
 }
 
-Reply JSON(int status, const nlohmann::ordered_json& body) { return Reply{status, body.dump()}; }
+// Requests may carry any bytes (a header, a path): what is not UTF-8 is shown as U+FFFD rather
+// than failing the whole answer.
+Reply JSON(int status, const nlohmann::ordered_json& body) {
+  return Reply{status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
 
 // A rule in the body of a POST: the compact text form, or the JSON form when it starts with "{".
 base::Result<FaultRule> ParseRule(std::string_view body) {

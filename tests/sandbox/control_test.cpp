@@ -166,6 +166,13 @@ TEST_F(SandboxControlTest, TheRequestLogHidesCredentials) {
       << "only the control API's log hides them";
 }
 
+TEST_F(SandboxControlTest, TheRequestLogShowsBytesThatAreNotUTF8) {
+  client_->Get("/api/v1-beta/catalogs", {{"X-Odd", "caf\xe9"}});
+  auto log = client_->Get("/sandbox/requests");
+  ASSERT_EQ(log->status, 200) << log->body;
+  EXPECT_EQ(Body(log)[0]["headers"]["X-Odd"], "caf\xef\xbf\xbd");
+}
+
 TEST_F(SandboxControlTest, AResetDuringTrafficLeavesTheDataSetAsItStarted) {
   const std::string started = json::Marshal(server_.Data());
   server_.Update([](DataSet& data) { data.Catalogs.pop_back(); });  // after Start: undone too
