@@ -47,9 +47,8 @@ struct Options {
 
 const char kUsage[] =
     "usage: zendel-sandbox [--port N] [--data FILE] [--bench-offerings N] [--bench-services N]\n"
-    "                      [--bench-catalogs N] [--write-config DIR [--locale L]] [--repo-version "
-    "V]\n"
-    "                      [--tls] [--fault RULE]... [--latency MS]\n";
+    "                      [--bench-catalogs N] [--write-config DIR [--locale L]]\n"
+    "                      [--repo-version V] [--tls] [--fault RULE]... [--latency MS]\n";
 
 std::optional<int> ParseCount(const std::string& text) {
   char* end = nullptr;

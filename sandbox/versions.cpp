@@ -211,7 +211,8 @@ Reply PreinstallStatus(Exchange& ex, const VersionRef& ref, const std::string& l
   if (it == ex.data.Preinstalls.end()) return NotFound("preinstall job of version", locator);
   models::PreinstallStatus& job = it->second;
   auto started = base::Timestamp::ParseRFC3339(job.StartTime);
-  if (job.Phase == "Running" && started && JobDone(ex.data, ex.data.PreinstallSeconds, started->Unix(), ex.now)) {
+  if (job.Phase == "Running" && started &&
+      JobDone(ex.data, ex.data.PreinstallSeconds, started->Unix(), ex.now)) {
     const bool fails = FailsJobs(*ref.version);
     job.Phase = fails ? "Failed" : "Succeeded";
     job.ExitCode = fails ? 1 : 0;

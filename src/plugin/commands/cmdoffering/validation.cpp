@@ -184,7 +184,7 @@ base::Error FollowPreinstall(const Factory& f, resources::KintraEndpoint& endpoi
       "are shown by {{.Command}}",
       {{"Version", job.name},
        {"Reason", Reported(last.Reason)},
-       {"ExitCode", last.ExitCode ? std::to_string(*last.ExitCode) : i18n::T("not reported")},
+       {"ExitCode", Reported(last.ExitCode ? std::to_string(*last.ExitCode) : "")},
        {"Command",
         PreinstallStatusCommand(job.locator, at.cluster, at.name_space, "--output json")}}));
 }
