@@ -286,6 +286,61 @@ TEST(JsonReaderChunkedTest, ChunkedTextReadsLikeTheWholeText) {
   }
 }
 
+// What Skip made of a text: its error or the end check's, and where it stopped.
+std::string SkipOutcome(Reader& r) {
+  base::Error err = r.Skip();
+  if (err.ok()) err = r.End();
+  return err.message() + " | @" + std::to_string(r.Offset());
+}
+
+TEST(JsonReaderChunkedTest, SkipDecidesTheSameWhereverTheInputIsCut) {
+  const std::string docs[] = {
+      R"({"a": [1, -2.5e+3, "x\u00e9\ud83d\ude00\n", true, false, null], "b": {"c": {}}, "d": []})",
+      "[\"\xff\xc3(\xe2\x82 \xc3\xa9\", {\"k\xf0\x9f\x98\x80\": \"v\"}, [[[]]], 0]",
+      R"( { "long key with blanks" : "a longer value, long enough for the sixteen-byte steps" } )",
+      R"({"a":{"b":tru}})",
+      R"({"a":[1,{"b":"c"}])",
+      R"({"a":1,})",
+      "[1,,2]",
+      "[1,]",
+      "[1 2]",
+      R"({"a" 1})",
+      R"({"a":})",
+      R"({1:2})",
+      "[01]",
+      "[1.]",
+      "[-]",
+      "[1e+]",
+      "[\"a\nb\"]",
+      R"(["\q"])",
+      R"(["\u12G4"])",
+      R"(["\ud83d\u12G4"])",
+      R"({"a": "abc)",
+      "[nul]",
+      "[<html>]",
+      "[1}",
+      R"({"a": 1])",
+      "{} x",
+  };
+  for (const std::string& doc : docs) {
+    Reader whole(doc);
+    const std::string want = SkipOutcome(whole);
+    // Reading the value stops at the same place with the same words.
+    Reader read(doc);
+    auto value = read.Any();
+    base::Error err = value ? read.End() : value.error();
+    EXPECT_EQ(err.message() + " | @" + std::to_string(read.Offset()), want) << doc;
+    for (std::size_t cut = 1; cut <= doc.size(); ++cut) {
+      testutil::ChunkSource source(doc, {cut, doc.size()});
+      Reader chunked(source);
+      EXPECT_EQ(SkipOutcome(chunked), want) << doc << " cut at " << cut;
+    }
+    testutil::ChunkSource bytes(doc, {1});
+    Reader one_by_one(bytes);
+    EXPECT_EQ(SkipOutcome(one_by_one), want) << doc << " byte by byte";
+  }
+}
+
 TEST(JsonReaderChunkedTest, AnyAndNumbersAcrossChunks) {
   const std::string doc = R"({"n": 31415.9265e-4, "s": "\ud83d\ude00", "l": [true, null]})";
   for (std::size_t size : {1, 2, 3, 5}) {
