@@ -46,6 +46,7 @@ base::Result<CurlLibrary> Load() {
   resolve(lib.multi_remove_handle, "curl_multi_remove_handle");
   resolve(lib.multi_perform, "curl_multi_perform");
   resolve(lib.multi_poll, "curl_multi_poll");
+  resolve(lib.multi_wakeup, "curl_multi_wakeup");
   resolve(lib.multi_info_read, "curl_multi_info_read");
   resolve(lib.multi_strerror, "curl_multi_strerror");
   // The handle stays open for the rest of the process: the functions are used until exit.

@@ -26,6 +26,7 @@ struct CurlLibrary {
   CURLMcode (*multi_remove_handle)(CURLM*, CURL*);        ///< curl_multi_remove_handle
   CURLMcode (*multi_perform)(CURLM*, int*);               ///< curl_multi_perform
   CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned, int, int*);  ///< curl_multi_poll
+  CURLMcode (*multi_wakeup)(CURLM*);                      ///< curl_multi_wakeup (any thread)
   CURLMsg* (*multi_info_read)(CURLM*, int*);              ///< curl_multi_info_read
   const char* (*multi_strerror)(CURLMcode);               ///< curl_multi_strerror
 

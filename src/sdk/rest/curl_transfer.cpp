@@ -52,6 +52,7 @@ CurlTransfer::CurlTransfer(std::unique_lock<std::mutex> lock, const CurlLibrary*
       decode_gzip_(decode_gzip) {}
 
 CurlTransfer::~CurlTransfer() {
+  StopReadAhead();
   // Removing a handle that is still running aborts its transfer and closes its connection.
   if (added_) lib_->multi_remove_handle(multi_, easy_);
   // The handle must not keep pointers to this transfer; its connections stay cached.
@@ -117,6 +118,12 @@ base::Result<std::string> CurlTransfer::RedirectTarget() {
 }
 
 std::string_view CurlTransfer::Next() {
+  if (ahead_) return ahead_->Next();
+  if (pending_ && !done_ && !whole_) {
+    // More is coming: it is received and inflated on the worker while the reader decodes.
+    ahead_ = std::make_unique<ReadAhead>([this](std::string& piece) { return Produce(piece); });
+    return ahead_->Next();
+  }
   if (pending_) {
     pending_ = false;
     if (!chunk_.empty()) return chunk_;
@@ -125,6 +132,39 @@ std::string_view CurlTransfer::Next() {
   if (!Resume()) return {};
   Pump();
   return chunk_;
+}
+
+bool CurlTransfer::Produce(std::string& piece) {
+  if (pending_) {
+    pending_ = false;
+    if (!chunk_.empty()) {
+      piece.swap(chunk_);
+      chunk_.clear();
+      return true;
+    }
+  }
+  chunk_.swap(piece);  // reuses the storage of a piece already read
+  chunk_.clear();
+  if (!Resume()) return false;
+  Pump();
+  if (chunk_.empty()) return false;
+  piece.swap(chunk_);
+  chunk_.clear();
+  return true;
+}
+
+void CurlTransfer::StopReadAhead() {
+  if (!ahead_) return;
+  interrupted_ = true;
+  lib_->multi_wakeup(multi_);
+  ahead_->Stop();
+}
+
+base::Error CurlTransfer::Err() const {
+  // Until the worker has ended the body, the transfer is its own: nothing has failed yet as far
+  // as the reader can tell.
+  if (ahead_ && !ahead_->Ended()) return {};
+  return error_;
 }
 
 bool CurlTransfer::Resume() {
@@ -143,6 +183,10 @@ bool CurlTransfer::Resume() {
 
 void CurlTransfer::Pump() {
   while (!done_) {
+    if (interrupted_) {
+      Fail("interrupted");
+      return;
+    }
     int running = 0;
     if (CURLMcode mc = lib_->multi_perform(multi_, &running); mc != CURLM_OK) {
       Fail(lib_->multi_strerror(mc));

@@ -1,13 +1,17 @@
 #pragma once
 // One exchange of the libcurl client: the client's easy handle driven through its multi handle,
 // with the callbacks that collect the reply and enforce the time-outs and the body size cap, and
-// a pump that runs the transfer until the next piece of the body has arrived. Single-threaded:
-// the body is pulled by whoever reads it, so nothing runs in the background.
+// a pump that runs the transfer until the next piece of the body has arrived. A streamed body
+// that does not arrive in one go is received on a worker thread a few pieces ahead of its
+// reader (ReadAhead), so inflating and decoding a large reply overlap; everything else runs on
+// the caller's thread.
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@
 #include "base/error.h"
 #include "sdk/rest/curl_library.h"
 #include "sdk/rest/http.h"
+#include "sdk/rest/read_ahead.h"
 
 namespace sdk::rest {
 
@@ -82,8 +87,8 @@ class CurlTransfer : public HttpStream {
   const HttpResponse& Head() const override { return response_; }
   /// The next piece of the body; empty at the end or after a failure.
   std::string_view Next() override;
-  /// The failure that ended the transfer, if any.
-  base::Error Err() const override { return error_; }
+  /// The failure that ended the transfer, if any; while pieces are still being handed out, none.
+  base::Error Err() const override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -103,6 +108,10 @@ class CurlTransfer : public HttpStream {
   static R Guard(void* user, R stop, Work&& work) noexcept;
 
   void Pump();
+  // The next piece into `piece` (swapping buffers with chunk_); false at the end.
+  bool Produce(std::string& piece);
+  // Ends the read-ahead, waking its worker if it waits for the network.
+  void StopReadAhead();
   void Finish(CURLcode rc);
   // Ends the transfer with a TransferError; `connection` as TransferError::Connection.
   void Fail(std::string reason, bool connection = false);
@@ -134,6 +143,10 @@ class CurlTransfer : public HttpStream {
   HttpResponse response_;
   std::string chunk_;  // the piece of the body received by the last pump (streaming)
   std::size_t received_ = 0;
+  // Set while the rest of the body is received on a worker thread; from then on only the worker
+  // touches the transfer, until StopReadAhead().
+  std::unique_ptr<ReadAhead> ahead_;
+  std::atomic<bool> interrupted_{false};  // the worker is to give up its piece
 
   bool too_large_ = false;
   bool header_seen_ = false;

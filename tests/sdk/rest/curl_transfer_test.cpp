@@ -211,5 +211,26 @@ TEST(CurlTransferStreamTest, DroppingAStreamAbortsItAndFreesTheClient) {
   EXPECT_EQ(server.requests().back().body, "payload");
 }
 
+TEST(CurlTransferStreamTest, DroppingAStreamWhileItsServerIsSilentReturnsAtOnce) {
+  // More than one piece, so the rest is awaited on the worker, which must be woken.
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("HTTP/1.1 200 OK\r\nContent-Length: 4000000\r\n\r\n" + std::string(600u << 10, 's'));
+    c.Hold(10s);
+  });
+  CurlHttpClient client;
+  auto stream = client.Open(HttpRequest{.url = server.url() + "/"});
+  ASSERT_TRUE(stream.has_value()) << stream.error().message();
+  std::size_t received = 0;
+  while (received < (600u << 10)) {
+    std::string_view piece = (*stream)->Next();
+    ASSERT_FALSE(piece.empty()) << (*stream)->Err().message();
+    received += piece.size();
+  }
+  auto start = Clock::now();
+  stream->reset();
+  // Without the wake-up the worker sleeps out libcurl's poll period (200 ms here, up to 1 s).
+  EXPECT_LT(Clock::now() - start, 100ms);
+}
+
 }  // namespace
 }  // namespace sdk::rest
