@@ -390,8 +390,9 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     // are read with what it selects below them.
     const Selection* selection = r.selection();
     std::size_t next = 0;  // where the search for the next key starts
-    return r.Object([&](const std::string& k) -> base::Error {
-      const std::size_t index = MemberIndex(k, next);
+    auto key_at = [](std::size_t i) { return KeyAt(i); };
+    return r.Members(key_at, kMembers, next, [&](std::size_t found, const std::string& k) -> base::Error {
+      const std::size_t index = found != Reader::kNoKey ? found : MemberIndex(k, next);
       if (index == kMembers) return r.Skip();
       next = index + 1;
       constexpr auto kAll = std::make_index_sequence<kMembers>();

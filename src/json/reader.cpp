@@ -413,33 +413,8 @@ base::Error Reader::StringInto(std::string* out_or_null) {
 }
 
 base::Error Reader::Object(base::FunctionRef<base::Error(const std::string& key)> member) {
-  if (auto e = Expect('{', "looking for beginning of object"); !e.ok()) return e;
-  if (auto e = Enter(); !e.ok()) return e;
-  SkipSpace();
-  if (Avail() && text_[pos_] == '}') {
-    ++pos_;
-    --depth_;
-    return {};
-  }
-  std::string key;  // one buffer for every key of the object
-  while (true) {
-    SkipSpace();
-    key.clear();
-    if (auto e = StringInto(&key); !e.ok()) return e;
-    if (auto e = Expect(':', "after object key"); !e.ok()) return e;
-    if (auto e = member(key); !e.ok()) return e;
-    SkipSpace();
-    if (Avail() && text_[pos_] == ',') {
-      ++pos_;
-      continue;
-    }
-    if (Avail() && text_[pos_] == '}') {
-      ++pos_;
-      --depth_;
-      return {};
-    }
-    return Unexpected("after object key:value pair");
-  }
+  return Members([](std::size_t) { return std::string_view(); }, 0, 0,
+                 [&](std::size_t, const std::string& key) { return member(key); });
 }
 
 base::Error Reader::Array(base::FunctionRef<base::Error()> element) {

@@ -3,7 +3,9 @@
 // document first, so a large reply costs little more memory than its own text. The text can be
 // whole in memory or arrive in chunks (a reply decoded while it is received).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -84,6 +86,16 @@ class Reader {
   base::Result<std::string_view> StringView(std::string& scratch);
   /// Reads an object, calling `member` with each key; `member` must consume exactly one value.
   base::Error Object(base::FunctionRef<base::Error(const std::string& key)> member);
+  /// Reads an object like Object, for a record whose `count` keys `key_at(i)` gives (plain
+  /// bytes, as records declare them). Keys mostly come in the declared order: before each key
+  /// the text is compared as it is with the few keys from `next` on, so a key found there is
+  /// neither decoded nor copied. `member(i, key)` gets the number of the key found so, with
+  /// `key` empty, or kNoKey and the key decoded; it must consume exactly one value, and may
+  /// move `next`.
+  template <class KeyAt, class Member>
+  base::Error Members(KeyAt key_at, std::size_t count, const std::size_t& next, Member member);
+  /// The key number Members gives for a key it did not find among its guesses.
+  static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
   /// Reads an array, calling `element` once per element; it must consume exactly one value.
   base::Error Array(base::FunctionRef<base::Error()> element);
   /// Consumes the next value, whatever it is.
@@ -132,6 +144,15 @@ class Reader {
   // well-formed UTF-8).
   std::size_t UnchangedEnd(std::size_t from) const;
   base::Error Enter();
+  // Consumes the string `key` (plain bytes) when the bytes at hand hold exactly it.
+  bool PlainKey(std::string_view key) {
+    const std::size_t n = key.size();
+    if (text_.size() - pos_ < n + 2) return false;
+    const char* p = text_.data() + pos_;
+    if (p[0] != '"' || p[n + 1] != '"' || std::memcmp(p + 1, key.data(), n) != 0) return false;
+    pos_ += n + 2;
+    return true;
+  }
 
   // The bytes being read: the whole text, or in source mode either the source's current chunk
   // or window_ (when a token straddles chunks).
@@ -147,5 +168,48 @@ class Reader {
   const Selection* selection_ = nullptr;
   static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 };
+
+template <class KeyAt, class Member>
+base::Error Reader::Members(KeyAt key_at, std::size_t count, const std::size_t& next,
+                            Member member) {
+  // How many keys from `next` on are compared: enough to step over members a reply leaves out.
+  constexpr std::size_t kGuesses = 4;
+  if (auto e = Expect('{', "looking for beginning of object"); !e.ok()) return e;
+  if (auto e = Enter(); !e.ok()) return e;
+  SkipSpace();
+  if (Avail() && text_[pos_] == '}') {
+    ++pos_;
+    --depth_;
+    return {};
+  }
+  std::string key;  // one buffer for every key of the object that is decoded
+  while (true) {
+    SkipSpace();
+    std::size_t found = kNoKey;
+    for (std::size_t i = next, end = std::min(count, next + kGuesses); i < end; ++i) {
+      if (PlainKey(key_at(i))) {
+        found = i;
+        break;
+      }
+    }
+    key.clear();
+    if (found == kNoKey) {
+      if (auto e = StringInto(&key); !e.ok()) return e;
+    }
+    if (auto e = Expect(':', "after object key"); !e.ok()) return e;
+    if (auto e = member(found, static_cast<const std::string&>(key)); !e.ok()) return e;
+    SkipSpace();
+    if (Avail() && text_[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    if (Avail() && text_[pos_] == '}') {
+      ++pos_;
+      --depth_;
+      return {};
+    }
+    return Unexpected("after object key:value pair");
+  }
+}
 
 }  // namespace json

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/chunk_source.h"
+
 namespace json {
 namespace {
 
@@ -85,6 +87,40 @@ TEST(CodecTest, KeysMatchExactlyFirstThenIgnoringCase) {
   EXPECT_EQ(reversed.ID, "r");
   EXPECT_EQ(reversed.Count, 2);
   EXPECT_EQ(reversed.ExitCode, 4);
+}
+
+// Keys are compared as they stand in the text with the next few declared ones before being
+// decoded: whatever finds them, and wherever the text is cut, the record read is the same.
+TEST(CodecTest, KeysReadTheSameWhetherRecognisedInPlaceOrDecoded) {
+  // The record written compact, from its id on, with `middle` after "hidden" and `exit` last.
+  auto written = [](std::string id, std::string hidden, std::string middle, std::string exit) {
+    return R"({"id":")" + id + R"(",)" + middle + R"("hidden":)" + hidden + R"(,"always":null,)" +
+           R"("nested":{},"created":"0001-01-01T00:00:00Z","exitCode":)" + exit + "}";
+  };
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {R"({"id":"a","count":1,"hidden":true})", written("a", "true", R"("count":1,)", "null")},
+      // A declared key as a prefix, a key whose closing quote is escaped, a shorter key.
+      {R"({"idx":"?","id\"":"q","i":"s","id":"b"})", written("b", "false", "", "null")},
+      {R"({"\u0069d":"escaped"})", written("escaped", "false", "", "null")},
+      {R"({"ID":"folded"})", written("folded", "false", "", "null")},
+      // Far out of order, and with blanks around the colon.
+      {R"({"exitCode":3 , "id" : "c"})", written("c", "false", "", "3")},
+  };
+  for (const Case& c : cases) {
+    Sample whole;
+    ASSERT_TRUE(Unmarshal(c.in, whole).ok()) << c.in;
+    EXPECT_EQ(Marshal(whole), c.want) << c.in;
+    for (std::size_t cut = 1; cut < c.in.size(); ++cut) {
+      testutil::ChunkSource source(c.in, {cut, 1, c.in.size()});
+      Reader reader(source);
+      Sample chunked;
+      ASSERT_TRUE(Read(reader, chunked).ok()) << c.in << " cut at " << cut;
+      EXPECT_EQ(Marshal(chunked), c.want) << c.in << " cut at " << cut;
+    }
+  }
 }
 
 TEST(CodecTest, NullLeavesScalarsAndResetsListsAndOptionals) {
