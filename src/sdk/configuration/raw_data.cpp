@@ -14,13 +14,13 @@ constexpr const char* kRawNotAnObject = "json: cannot unmarshal a non-object int
 
 // Sorts an object's members by key and keeps the last of each key, as a map filled in file
 // order would.
-void SortRawMembers(std::vector<std::pair<std::string, RawValue>>& members) {
+void SortRawMembers(std::vector<RawMember>& members) {
   std::stable_sort(members.begin(), members.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const auto& a, const auto& b) { return a.key < b.key; });
   auto out = members.begin();
   for (auto it = members.begin(); it != members.end(); ++it) {
     auto next = std::next(it);
-    if (next != members.end() && next->first == it->first) continue;  // a later one wins
+    if (next != members.end() && next->key == it->key) continue;  // a later one wins
     if (out != it) *out = std::move(*it);
     ++out;
   }
@@ -105,10 +105,10 @@ void WriteRawValue(const RawValue& v, json::Writer& out) {
 }
 
 // The member `key` of an object's sorted members, or where it would go.
-auto FindRawMember(std::vector<std::pair<std::string, RawValue>>& members, const std::string& key) {
+auto FindRawMember(std::vector<RawMember>& members, const std::string& key) {
   return std::lower_bound(
       members.begin(), members.end(), key,
-      [](const auto& member, const std::string& k) { return member.first < k; });
+      [](const auto& member, const std::string& k) { return member.key < k; });
 }
 
 }  // namespace
@@ -164,8 +164,8 @@ void RawMembers::Set(const std::string& key, const nlohmann::json& value) {
   if (!parsed) return;  // cannot happen: the writer's own output
   auto& members = object_.children;
   auto it = FindRawMember(members, key);
-  if (it != members.end() && it->first == key) {
-    it->second = std::move(*parsed);
+  if (it != members.end() && it->key == key) {
+    it->value = std::move(*parsed);
   } else {
     members.emplace(it, key, std::move(*parsed));
   }
@@ -174,7 +174,7 @@ void RawMembers::Set(const std::string& key, const nlohmann::json& value) {
 void RawMembers::Erase(const std::string& key) {
   auto& members = object_.children;
   auto it = FindRawMember(members, key);
-  if (it != members.end() && it->first == key) members.erase(it);
+  if (it != members.end() && it->key == key) members.erase(it);
 }
 
 }  // namespace sdk::configuration

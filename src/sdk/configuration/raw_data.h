@@ -36,13 +36,23 @@ class RawData : public DataInterface {
   const nlohmann::json& raw_;
 };
 
+struct RawMember;
+
 /// A JSON value as read, its numbers kept as their literal text.
 struct RawValue {
   json::Reader::Type type = json::Reader::Type::kNull;
   /// A string's text, a number's literal, "true" or "false".
   std::string text;
   /// An object's members sorted by key, each key once; or an array's elements (empty keys).
-  std::vector<std::pair<std::string, RawValue>> children;
+  /// (A struct of its own rather than a std::pair, which clang cannot instantiate for a type
+  /// that holds it.)
+  std::vector<RawMember> children;
+};
+
+/// One member of an object, or an element of an array (empty key).
+struct RawMember {
+  std::string key;
+  RawValue value;
 };
 
 /// A configuration file's members as the file holds them right now, for a save that changes
