@@ -89,7 +89,7 @@ stop_replay_server() {
 slug() { printf '%s' "$1" | tr -c 'A-Za-z0-9' '-'; }
 
 # A fresh update-check cache, so no repository request is made; and the plug-in run directly,
-# as the host would run it.
+# as the host would run it, from a copy of each executable.
 prepare_host() {
   export SKYCTL_PLUGIN_NAMESPACE=catalog SKYCTL_CLI=skyctl
   mkdir -p "$work/config/plugins/zendel" "$work/rec"
@@ -97,6 +97,15 @@ prepare_host() {
     "$(date +%Y-%m-%dT%H:%M:%S%:z)" > "$work/config/plugins/zendel/config.json"
   : > "$work/replay.err"
   trap 'stop_replay_server 2>/dev/null; stop_sandbox' EXIT
+  # The plug-in is timed as installed, both executables alike: a copy. The file the linker has
+  # just written sits in the page cache in small pieces and takes more page faults on every start.
+  mkdir -p "$work/bin"
+  install -m 755 "$zendel" "$work/bin/zendel"
+  zendel=$work/bin/zendel
+  if [ -n "$before" ]; then
+    install -m 755 "$before" "$work/bin/zendel-before"
+    before=$work/bin/zendel-before
+  fi
 }
 
 record() {
