@@ -302,8 +302,6 @@ struct Codec<List<T>> {
       v.emplace_back();
       return Codec<T>::Read(r, v.back(), key);
     });
-    // Large replies hold many short lists of large records; drop the growth slack.
-    if (v.capacity() > v.size()) v.shrink_to_fit();
     return e;
   }
 };
