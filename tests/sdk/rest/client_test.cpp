@@ -248,6 +248,42 @@ TEST(ClientStreamTest, BrokenTransfersAreTransportErrorsNotDecodingErrors) {
   }
 }
 
+// A reply of many pieces is received ahead of its decoding; what the decoding decides must not
+// depend on that: a fault deep in the body gives the error the whole text gives, and a body cut
+// off mid-member is the transport's error.
+TEST(ClientStreamTest, LargeRepliesBrokenDeepInsideFailAsTheWholeTextDoes) {
+  std::string body = R"({"resources":[)";
+  for (int i = 0; i < 60000; ++i) {
+    body += (i > 0 ? "," : "") + std::string("{\"message\":\"item \xff") + std::to_string(i) + "\"}";
+  }
+  const std::string broken = body + R"(,{"message":tru}]})";
+  Page whole;
+  const base::Error want = DecodeBody(broken, whole);
+  ASSERT_FALSE(want.ok());
+  LoopbackServer server([&](const ReceivedRequest&) { return Reply{200, broken}; });
+  CurlHttpClient http;
+  Client client{&http, {}};
+  Page page;
+  JSONSink sink(page);
+  auto response = client.Do(Request(server.url()), &sink, nullptr);
+  ASSERT_FALSE(response.has_value());
+  EXPECT_NE(base::FindDetail<UndecodableBody>(response.error()), nullptr);
+  EXPECT_EQ(response.error().message(), want.message());
+
+  ScriptedServer cut([&](ScriptedConnection& conn) {
+    conn.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 10) +
+              "\r\n\r\n" + body.substr(0, body.size() / 2));
+    conn.Hold(200ms);
+  });
+  Page partial;
+  JSONSink partial_sink(partial);
+  auto cut_off = client.Do(Request(cut.url() + "/"), &partial_sink, nullptr);
+  ASSERT_FALSE(cut_off.has_value());
+  EXPECT_EQ(base::FindDetail<UndecodableBody>(cut_off.error()), nullptr);
+  EXPECT_EQ(cut_off.error().message().rfind("Get \"" + cut.url() + "/\": ", 0), 0u)
+      << cut_off.error().message();
+}
+
 TEST(ClientStreamTest, ClientsThatOnlyReadWholeRepliesStillServeStreamingHolders) {
   struct WholeOnly : HttpClient {
     base::Result<HttpResponse> Send(const HttpRequest&) override {
