@@ -1,9 +1,15 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/strings.h"
 #include "json/plain_run.h"
@@ -29,6 +35,48 @@ void AppendWith(std::string& out, std::size_t n, Fill&& fill) {
     fill(p + old);
     return old + n;
   });
+}
+
+// The marks of folded text. No text the writer writes holds a byte below 0x20 (texts escape
+// them), so every such byte is a mark and every other byte stands for itself.
+enum Mark : char {
+  kFirst = 1,         // a line break before a container's first value or member
+  kNext,              // a comma and a line break
+  kFirstName,         // kFirst, then a member name by the number in the next byte, and its colon
+  kNextName,          // kNext, then the same
+  kNewName,           // the quoted member name up to the next mark gets the next number
+  kColon,             // a colon, and a blank when indented
+  kOpenObject,        // '{'
+  kOpenArray,         // '['
+  kCloseObject,       // a line break one level out, then '}'
+  kCloseArray,        // the same with ']'
+  kCloseEmptyObject,  // '}' right after its '{'
+  kCloseEmptyArray,   // ']' right after its '['
+};
+
+// The most member names folded text numbers (one byte each), and the longest it numbers; any
+// other is written out.
+constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxNameSize = 256;
+// Where the laid-out text is gathered before it is handed on.
+constexpr std::size_t kUnfoldBuffer = 64 * 1024;
+
+// The first mark in `text` from `from` on, or its size.
+std::size_t MarkAt(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i last_mark = _mm_set1_epi8(0x1F);
+  while (i + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Unsigned v <= 0x1F: the smaller of the two is v itself.
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, last_mark), v)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20) ++i;
+  return i;
 }
 
 }  // namespace
@@ -124,6 +172,10 @@ std::string FormatDouble(double d) {
 }
 
 void Writer::Separate(bool comma, std::size_t depth) {
+  if (style_.folded) {
+    out_.push_back(comma ? kNext : kFirst);
+    return;
+  }
   const std::size_t pad = depth * static_cast<std::size_t>(style_.indent);
   const bool newline = style_.indent > 0;
   if (!comma && !newline) return;
@@ -149,12 +201,21 @@ void Writer::Key(std::string_view key) {
   const bool comma = !counts_.empty() && counts_.back()++ > 0;
   Separate(comma, counts_.size());
   AppendQuoted(out_, key, style_.escape_html);
-  out_ += style_.indent > 0 ? ": " : ":";
+  if (style_.folded) {
+    out_.push_back(kColon);
+  } else {
+    out_ += style_.indent > 0 ? ": " : ":";
+  }
   after_key_ = true;
 }
 
 void Writer::PlainKey(std::string_view key) {
   const bool comma = !counts_.empty() && counts_.back()++ > 0;
+  after_key_ = true;
+  if (style_.folded) {
+    FoldedName(comma, key);
+    return;
+  }
   const bool indented = style_.indent > 0;
   const std::size_t pad = indented ? counts_.size() * static_cast<std::size_t>(style_.indent) : 0;
   // ,\n<pad>"key": in one piece (no comma before the first member, no blanks when compact)
@@ -173,29 +234,72 @@ void Writer::PlainKey(std::string_view key) {
     *p++ = ':';
     if (indented) *p = ' ';
   });
-  after_key_ = true;
 }
 
-void Writer::BeginObject() {
+void Writer::FoldedName(bool comma, std::string_view key) {
+  // The name that came after the last one, else any numbered before.
+  std::size_t number = names_.size();
+  if (!names_.empty()) {
+    const std::size_t predicted = next_names_[last_name_];
+    if (names_[predicted] == key) {
+      number = predicted;
+    } else {
+      number =
+          static_cast<std::size_t>(std::find(names_.begin(), names_.end(), key) - names_.begin());
+      if (number < names_.size()) next_names_[last_name_] = static_cast<std::uint8_t>(number);
+    }
+  }
+  if (number < names_.size()) {
+    const char mark[] = {comma ? kNextName : kFirstName, static_cast<char>(number)};
+    out_.append(mark, 2);
+  } else if (number < kMaxNames && key.size() <= kMaxNameSize) {
+    if (!names_.empty()) next_names_[last_name_] = static_cast<std::uint8_t>(number);
+    names_.emplace_back(key);
+    next_names_.push_back(0);
+    AppendWith(out_, key.size() + 5, [&](char* p) {
+      *p++ = comma ? kNext : kFirst;
+      *p++ = kNewName;
+      *p++ = '"';
+      std::memcpy(p, key.data(), key.size());
+      p += key.size();
+      *p++ = '"';
+      *p = kColon;
+    });
+  } else {
+    // No number left: written out, as Key writes it.
+    Separate(comma, counts_.size());
+    AppendQuoted(out_, key, style_.escape_html);
+    out_.push_back(kColon);
+    return;
+  }
+  last_name_ = number;
+}
+
+void Writer::Open(char bracket) {
   BeforeValue();
-  out_.push_back('{');
+  if (style_.folded) bracket = bracket == '{' ? kOpenObject : kOpenArray;
+  out_.push_back(bracket);
   counts_.push_back(0);
 }
 
 void Writer::Close(char bracket) {
   bool had_members = counts_.back() > 0;
   counts_.pop_back();
+  if (style_.folded) {
+    const bool object = bracket == '}';
+    out_.push_back(had_members ? (object ? kCloseObject : kCloseArray)
+                               : (object ? kCloseEmptyObject : kCloseEmptyArray));
+    return;
+  }
   if (had_members) Separate(false, counts_.size());
   out_.push_back(bracket);
 }
 
+void Writer::BeginObject() { Open('{'); }
+
 void Writer::EndObject() { Close('}'); }
 
-void Writer::BeginArray() {
-  BeforeValue();
-  out_.push_back('[');
-  counts_.push_back(0);
-}
+void Writer::BeginArray() { Open('['); }
 
 void Writer::EndArray() { Close(']'); }
 
@@ -268,6 +372,127 @@ void Writer::Any(const nlohmann::json& v) {
       Null();
       break;
   }
+}
+
+Unfolder::Unfolder(Style style)
+    : indent_(static_cast<std::size_t>(std::max(style.indent, 0))),
+      buffer_(new char[kUnfoldBuffer]) {}
+
+void Unfolder::Flush(base::FunctionRef<void(std::string_view)> write) {
+  if (used_ > 0) write({buffer_.get(), used_});
+  used_ = 0;
+}
+
+char* Unfolder::Room(std::size_t n, base::FunctionRef<void(std::string_view)> write) {
+  if (kUnfoldBuffer - used_ < n) Flush(write);
+  char* room = buffer_.get() + used_;
+  used_ += n;
+  return room;
+}
+
+void Unfolder::LineBreak(bool comma, std::size_t depth,
+                         base::FunctionRef<void(std::string_view)> write) {
+  const std::size_t pad = depth * indent_;
+  const std::size_t n = std::size_t{comma} + (indent_ > 0 ? 1 + pad : 0);
+  if (n <= kUnfoldBuffer) {
+    char* p = Room(n, write);
+    if (comma) *p++ = ',';
+    if (indent_ > 0) {
+      *p++ = '\n';
+      std::memset(p, ' ', pad);
+    }
+    return;
+  }
+  // Deeper than the buffer is wide: the blanks a buffer at a time.
+  char* p = Room(1 + std::size_t{comma}, write);
+  if (comma) *p++ = ',';
+  *p = '\n';
+  for (std::size_t left = pad; left > 0;) {
+    const std::size_t k = std::min(left, kUnfoldBuffer);
+    std::memset(Room(k, write), ' ', k);
+    left -= k;
+  }
+}
+
+void Unfolder::Name(bool comma, std::size_t number,
+                    base::FunctionRef<void(std::string_view)> write) {
+  LineBreak(comma, depth_, write);
+  if (number >= names_.size()) return;  // not from a Writer
+  const std::string& name = names_[number];
+  char* p = Room(name.size() + 1 + (indent_ > 0), write);
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  *p++ = ':';
+  if (indent_ > 0) *p = ' ';
+}
+
+void Unfolder::Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write) {
+  std::size_t i = 0;
+  if (pending_ != 0 && !piece.empty()) {
+    Name(pending_ == kNextName, static_cast<unsigned char>(piece[0]), write);
+    pending_ = 0;
+    i = 1;
+  }
+  while (i < piece.size()) {
+    const std::size_t end = MarkAt(piece, i);
+    if (end > i) {
+      const std::string_view text = piece.substr(i, end - i);
+      if (naming_) names_.back() += text;
+      if (text.size() <= kUnfoldBuffer) {
+        std::memcpy(Room(text.size(), write), text.data(), text.size());
+      } else {
+        Flush(write);
+        write(text);
+      }
+    }
+    if (end == piece.size()) break;
+    const char mark = piece[end];
+    i = end + 1;
+    naming_ = false;
+    switch (mark) {
+      case kFirst:
+      case kNext:
+        LineBreak(mark == kNext, depth_, write);
+        break;
+      case kFirstName:
+      case kNextName:
+        if (i == piece.size()) {
+          pending_ = mark;
+        } else {
+          Name(mark == kNextName, static_cast<unsigned char>(piece[i++]), write);
+        }
+        break;
+      case kNewName:
+        names_.emplace_back();
+        naming_ = true;
+        break;
+      case kColon: {
+        char* p = Room(1 + (indent_ > 0), write);
+        *p = ':';
+        if (indent_ > 0) p[1] = ' ';
+        break;
+      }
+      case kOpenObject:
+      case kOpenArray:
+        *Room(1, write) = mark == kOpenObject ? '{' : '[';
+        ++depth_;
+        break;
+      case kCloseObject:
+      case kCloseArray:
+        depth_ -= depth_ > 0;
+        LineBreak(false, depth_, write);
+        *Room(1, write) = mark == kCloseObject ? '}' : ']';
+        break;
+      case kCloseEmptyObject:
+      case kCloseEmptyArray:
+        depth_ -= depth_ > 0;
+        *Room(1, write) = mark == kCloseEmptyObject ? '}' : ']';
+        break;
+      default:
+        break;  // not from a Writer
+    }
+  }
+  Flush(write);
 }
 
 }  // namespace json
