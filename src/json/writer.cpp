@@ -58,8 +58,15 @@ enum Mark : char {
 // other is written out.
 constexpr std::size_t kMaxNames = 256;
 constexpr std::size_t kMaxNameSize = 256;
-// Where the laid-out text is gathered before it is handed on.
+// The laid-out text is gathered in a buffer of kUnfoldBuffer bytes and handed on when it is
+// full. Room for a few pieces of up to kShort bytes is always left after it, so that short
+// pieces go in without a check; longer ones are checked one by one.
 constexpr std::size_t kUnfoldBuffer = 64 * 1024;
+constexpr std::size_t kShort = 1024;
+constexpr std::size_t kUnfoldRoom = kUnfoldBuffer + 4 * kShort;
+// Pieces up to kSlack bytes are copied as one move of kSlack bytes: where they come from has
+// that many bytes to read (a name and the line break keep spare bytes after theirs).
+constexpr std::size_t kSlack = 32;
 
 // The first mark in `text` from `from` on, or its size.
 std::size_t MarkAt(std::string_view text, std::size_t from) {
@@ -250,8 +257,10 @@ void Writer::FoldedName(bool comma, std::string_view key) {
     }
   }
   if (number < names_.size()) {
-    const char mark[] = {comma ? kNextName : kFirstName, static_cast<char>(number)};
-    out_.append(mark, 2);
+    AppendWith(out_, 2, [&](char* p) {
+      p[0] = comma ? kNextName : kFirstName;
+      p[1] = static_cast<char>(number);
+    });
   } else if (number < kMaxNames && key.size() <= kMaxNameSize) {
     if (!names_.empty()) next_names_[last_name_] = static_cast<std::uint8_t>(number);
     names_.emplace_back(key);
@@ -376,74 +385,76 @@ void Writer::Any(const nlohmann::json& v) {
 
 Unfolder::Unfolder(Style style)
     : indent_(static_cast<std::size_t>(std::max(style.indent, 0))),
-      buffer_(new char[kUnfoldBuffer]) {}
+      buffer_(new char[kUnfoldRoom]),
+      line_(",\n") {}
 
-void Unfolder::Flush(base::FunctionRef<void(std::string_view)> write) {
-  if (used_ > 0) write({buffer_.get(), used_});
-  used_ = 0;
-}
-
-char* Unfolder::Room(std::size_t n, base::FunctionRef<void(std::string_view)> write) {
-  if (kUnfoldBuffer - used_ < n) Flush(write);
-  char* room = buffer_.get() + used_;
-  used_ += n;
-  return room;
-}
-
-void Unfolder::LineBreak(bool comma, std::size_t depth,
-                         base::FunctionRef<void(std::string_view)> write) {
-  const std::size_t pad = depth * indent_;
-  const std::size_t n = std::size_t{comma} + (indent_ > 0 ? 1 + pad : 0);
-  if (n <= kUnfoldBuffer) {
-    char* p = Room(n, write);
-    if (comma) *p++ = ',';
-    if (indent_ > 0) {
-      *p++ = '\n';
-      std::memset(p, ' ', pad);
-    }
-    return;
-  }
-  // Deeper than the buffer is wide: the blanks a buffer at a time.
-  char* p = Room(1 + std::size_t{comma}, write);
-  if (comma) *p++ = ',';
-  *p = '\n';
-  for (std::size_t left = pad; left > 0;) {
-    const std::size_t k = std::min(left, kUnfoldBuffer);
-    std::memset(Room(k, write), ' ', k);
-    left -= k;
-  }
-}
-
-void Unfolder::Name(bool comma, std::size_t number,
+char* Unfolder::Put(char* p, std::string_view text,
                     base::FunctionRef<void(std::string_view)> write) {
-  LineBreak(comma, depth_, write);
-  if (number >= names_.size()) return;  // not from a Writer
-  const std::string& name = names_[number];
-  char* p = Room(name.size() + 1 + (indent_ > 0), write);
-  std::memcpy(p, name.data(), name.size());
-  p += name.size();
-  *p++ = ':';
-  if (indent_ > 0) *p = ' ';
+  if (text.size() <= kShort) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+  if (p != buffer_.get()) write({buffer_.get(), static_cast<std::size_t>(p - buffer_.get())});
+  write(text);
+  return buffer_.get();
+}
+
+std::string_view Unfolder::LineBreak(bool comma) {
+  if (indent_ == 0) return {line_.data(), std::size_t{comma}};
+  const std::size_t n = std::size_t{comma} + 1 + depth_ * indent_;
+  if (line_.size() < 1 + n + kSlack) line_.resize(std::max(2 * line_.size(), 1 + n + kSlack), ' ');
+  return {line_.data() + !comma, n};
+}
+
+std::string_view Unfolder::NameText(bool comma, std::size_t number) {
+  Name& name = names_[number];
+  if (name.depth != depth_ || name.comma != comma || name.laid_out.empty()) {
+    name.laid_out = LineBreak(comma);
+    name.laid_out += name.quoted;
+    name.laid_out += indent_ > 0 ? ": " : ":";
+    name.laid_out.append(kSlack, ' ');
+    name.depth = depth_;
+    name.comma = comma;
+  }
+  return {name.laid_out.data(), name.laid_out.size() - kSlack};
 }
 
 void Unfolder::Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write) {
+  char* const buffer = buffer_.get();
+  char* p = buffer;
+  // A piece kept with kSlack bytes to read after it, else any piece.
+  auto put = [&](std::string_view text, bool slack) {
+    if (slack && text.size() <= kSlack) {
+      std::memcpy(p, text.data(), kSlack);
+      p += text.size();
+    } else {
+      p = Put(p, text, write);
+    }
+  };
+  auto name = [&](char mark, unsigned char number) {
+    if (number < names_.size()) {
+      put(NameText(mark == kNextName, number), true);
+    } else {
+      put(LineBreak(mark == kNextName), true);  // not from a Writer
+    }
+  };
+
   std::size_t i = 0;
   if (pending_ != 0 && !piece.empty()) {
-    Name(pending_ == kNextName, static_cast<unsigned char>(piece[0]), write);
+    name(pending_, static_cast<unsigned char>(piece[0]));
     pending_ = 0;
     i = 1;
   }
   while (i < piece.size()) {
+    if (static_cast<std::size_t>(p - buffer) >= kUnfoldBuffer) {
+      write({buffer, static_cast<std::size_t>(p - buffer)});
+      p = buffer;
+    }
     const std::size_t end = MarkAt(piece, i);
     if (end > i) {
       const std::string_view text = piece.substr(i, end - i);
-      if (naming_) names_.back() += text;
-      if (text.size() <= kUnfoldBuffer) {
-        std::memcpy(Room(text.size(), write), text.data(), text.size());
-      } else {
-        Flush(write);
-        write(text);
-      }
+      if (naming_) names_.back().quoted += text;
+      put(text, i + kSlack <= piece.size());
     }
     if (end == piece.size()) break;
     const char mark = piece[end];
@@ -452,47 +463,46 @@ void Unfolder::Unfold(std::string_view piece, base::FunctionRef<void(std::string
     switch (mark) {
       case kFirst:
       case kNext:
-        LineBreak(mark == kNext, depth_, write);
+        put(LineBreak(mark == kNext), true);
         break;
       case kFirstName:
       case kNextName:
         if (i == piece.size()) {
           pending_ = mark;
         } else {
-          Name(mark == kNextName, static_cast<unsigned char>(piece[i++]), write);
+          name(mark, static_cast<unsigned char>(piece[i++]));
         }
         break;
       case kNewName:
         names_.emplace_back();
         naming_ = true;
         break;
-      case kColon: {
-        char* p = Room(1 + (indent_ > 0), write);
-        *p = ':';
-        if (indent_ > 0) p[1] = ' ';
+      case kColon:
+        p[0] = ':';
+        p[1] = ' ';
+        p += 1 + (indent_ > 0);
         break;
-      }
       case kOpenObject:
       case kOpenArray:
-        *Room(1, write) = mark == kOpenObject ? '{' : '[';
+        *p++ = mark == kOpenObject ? '{' : '[';
         ++depth_;
         break;
       case kCloseObject:
       case kCloseArray:
         depth_ -= depth_ > 0;
-        LineBreak(false, depth_, write);
-        *Room(1, write) = mark == kCloseObject ? '}' : ']';
+        put(LineBreak(false), true);
+        *p++ = mark == kCloseObject ? '}' : ']';
         break;
       case kCloseEmptyObject:
       case kCloseEmptyArray:
         depth_ -= depth_ > 0;
-        *Room(1, write) = mark == kCloseEmptyObject ? '}' : ']';
+        *p++ = mark == kCloseEmptyObject ? '}' : ']';
         break;
       default:
         break;  // not from a Writer
     }
   }
-  Flush(write);
+  if (p != buffer) write({buffer, static_cast<std::size_t>(p - buffer)});
 }
 
 }  // namespace json

@@ -94,18 +94,28 @@ class Unfolder {
   void Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write);
 
  private:
-  // Hands what the buffer holds to `write`.
-  void Flush(base::FunctionRef<void(std::string_view)> write);
-  // Room for `n` more bytes (at most the buffer's size), after a Flush if there is too little.
-  char* Room(std::size_t n, base::FunctionRef<void(std::string_view)> write);
-  void LineBreak(bool comma, std::size_t depth, base::FunctionRef<void(std::string_view)> write);
-  void Name(bool comma, std::size_t number, base::FunctionRef<void(std::string_view)> write);
+  struct Name {
+    std::string quoted;
+    // The line break before it, the name and its colon (and blank), and spare bytes after them;
+    // as last laid out, at `depth` and with a comma or not.
+    std::string laid_out;
+    std::size_t depth = 0;
+    bool comma = false;
+  };
+  // `text` written at `p` in the buffer, or handed on with what the buffer holds when it is
+  // long; where the buffer goes on.
+  char* Put(char* p, std::string_view text, base::FunctionRef<void(std::string_view)> write);
+  // A comma when `comma`, then (indented) a line break and the indent of the current depth;
+  // spare bytes follow it.
+  std::string_view LineBreak(bool comma);
+  // Name `number` laid out at the current depth after a line break; spare bytes follow it.
+  std::string_view NameText(bool comma, std::size_t number);
 
   std::size_t indent_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;  // where the laid-out text is gathered
   std::size_t depth_ = 0;
-  std::vector<std::string> names_;
+  std::string line_;         // a comma, a line break and blanks, as deep as needed so far
+  std::vector<Name> names_;  // the numbered names
   bool naming_ = false;  // the plain text read is the name being numbered
   char pending_ = 0;     // a name's mark whose number is at the start of the next piece
 };

@@ -177,6 +177,7 @@ TEST(UnfolderTest, LaysOutFoldedTextAsTheWriterWritesItWhereverTheTextIsCut) {
        }},
       {"records", records(5, false)},
       {"records with members left out", records(7, true)},
+      {"more records than the buffer holds laid out", records(1500, true)},
       {"free-form keys and values",
        [](Writer& w) {
          w.BeginObject();
