@@ -37,8 +37,9 @@ void AppendWith(std::string& out, std::size_t n, Fill&& fill) {
   });
 }
 
-// The marks of folded text. No text the writer writes holds a byte below 0x20 (texts escape
-// them), so every such byte is a mark and every other byte stands for itself.
+// The marks of folded text. Nothing else the writer writes holds a byte below 0x20 (texts
+// escape them; numbers and literals have none), so every such byte is a mark and every other
+// byte stands for itself.
 enum Mark : char {
   kFirst = 1,         // a line break before a container's first value or member
   kNext,              // a comma and a line break

@@ -90,7 +90,7 @@ class Unfolder {
   Unfolder& operator=(const Unfolder&) = delete;
 
   /// Lays out the next piece of the folded text; the laid-out text goes to `write` in parts of
-  /// at most 64 KiB (longer only for a longer run of plain text), all of it before this returns.
+  /// about 64 KiB (a long text or a deep indent as a part of its own), all before this returns.
   void Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write);
 
  private:
