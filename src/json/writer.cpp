@@ -1,9 +1,15 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/strings.h"
 #include "json/plain_run.h"
@@ -29,6 +35,56 @@ void AppendWith(std::string& out, std::size_t n, Fill&& fill) {
     fill(p + old);
     return old + n;
   });
+}
+
+// The marks of folded text. Nothing else the writer writes holds a byte below 0x20 (texts
+// escape them; numbers and literals have none), so every such byte is a mark and every other
+// byte stands for itself.
+enum Mark : char {
+  kFirst = 1,         // a line break before a container's first value or member
+  kNext,              // a comma and a line break
+  kFirstName,         // kFirst, then a member name by the number in the next byte, and its colon
+  kNextName,          // kNext, then the same
+  kNewName,           // the quoted member name up to the next mark gets the next number
+  kColon,             // a colon, and a blank when indented
+  kOpenObject,        // '{'
+  kOpenArray,         // '['
+  kCloseObject,       // a line break one level out, then '}'
+  kCloseArray,        // the same with ']'
+  kCloseEmptyObject,  // '}' right after its '{'
+  kCloseEmptyArray,   // ']' right after its '['
+};
+
+// The most member names folded text numbers (one byte each), and the longest it numbers; any
+// other is written out.
+constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxNameSize = 256;
+// The laid-out text is gathered in a buffer of kUnfoldBuffer bytes and handed on when it is
+// full. Room for a few pieces of up to kShort bytes is always left after it, so that short
+// pieces go in without a check; longer ones are checked one by one.
+constexpr std::size_t kUnfoldBuffer = 64 * 1024;
+constexpr std::size_t kShort = 1024;
+constexpr std::size_t kUnfoldRoom = kUnfoldBuffer + 4 * kShort;
+// Pieces up to kSlack bytes are copied as one move of kSlack bytes: where they come from has
+// that many bytes to read (a name and the line break keep spare bytes after theirs).
+constexpr std::size_t kSlack = 32;
+
+// The first mark in `text` from `from` on, or its size.
+std::size_t MarkAt(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i last_mark = _mm_set1_epi8(0x1F);
+  while (i + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Unsigned v <= 0x1F: the smaller of the two is v itself.
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, last_mark), v)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20) ++i;
+  return i;
 }
 
 }  // namespace
@@ -124,6 +180,10 @@ std::string FormatDouble(double d) {
 }
 
 void Writer::Separate(bool comma, std::size_t depth) {
+  if (style_.folded) {
+    out_.push_back(comma ? kNext : kFirst);
+    return;
+  }
   const std::size_t pad = depth * static_cast<std::size_t>(style_.indent);
   const bool newline = style_.indent > 0;
   if (!comma && !newline) return;
@@ -149,12 +209,21 @@ void Writer::Key(std::string_view key) {
   const bool comma = !counts_.empty() && counts_.back()++ > 0;
   Separate(comma, counts_.size());
   AppendQuoted(out_, key, style_.escape_html);
-  out_ += style_.indent > 0 ? ": " : ":";
+  if (style_.folded) {
+    out_.push_back(kColon);
+  } else {
+    out_ += style_.indent > 0 ? ": " : ":";
+  }
   after_key_ = true;
 }
 
 void Writer::PlainKey(std::string_view key) {
   const bool comma = !counts_.empty() && counts_.back()++ > 0;
+  after_key_ = true;
+  if (style_.folded) {
+    FoldedName(comma, key);
+    return;
+  }
   const bool indented = style_.indent > 0;
   const std::size_t pad = indented ? counts_.size() * static_cast<std::size_t>(style_.indent) : 0;
   // ,\n<pad>"key": in one piece (no comma before the first member, no blanks when compact)
@@ -173,29 +242,74 @@ void Writer::PlainKey(std::string_view key) {
     *p++ = ':';
     if (indented) *p = ' ';
   });
-  after_key_ = true;
 }
 
-void Writer::BeginObject() {
+void Writer::FoldedName(bool comma, std::string_view key) {
+  // The name that came after the last one, else any numbered before.
+  std::size_t number = names_.size();
+  if (!names_.empty()) {
+    const std::size_t predicted = next_names_[last_name_];
+    if (names_[predicted] == key) {
+      number = predicted;
+    } else {
+      number =
+          static_cast<std::size_t>(std::find(names_.begin(), names_.end(), key) - names_.begin());
+      if (number < names_.size()) next_names_[last_name_] = static_cast<std::uint8_t>(number);
+    }
+  }
+  if (number < names_.size()) {
+    AppendWith(out_, 2, [&](char* p) {
+      p[0] = comma ? kNextName : kFirstName;
+      p[1] = static_cast<char>(number);
+    });
+  } else if (number < kMaxNames && key.size() <= kMaxNameSize) {
+    if (!names_.empty()) next_names_[last_name_] = static_cast<std::uint8_t>(number);
+    names_.emplace_back(key);
+    next_names_.push_back(0);
+    AppendWith(out_, key.size() + 5, [&](char* p) {
+      *p++ = comma ? kNext : kFirst;
+      *p++ = kNewName;
+      *p++ = '"';
+      std::memcpy(p, key.data(), key.size());
+      p += key.size();
+      *p++ = '"';
+      *p = kColon;
+    });
+  } else {
+    // No number left: written out, as Key writes it.
+    Separate(comma, counts_.size());
+    AppendQuoted(out_, key, style_.escape_html);
+    out_.push_back(kColon);
+    return;
+  }
+  last_name_ = number;
+}
+
+void Writer::Open(char bracket) {
   BeforeValue();
-  out_.push_back('{');
+  if (style_.folded) bracket = bracket == '{' ? kOpenObject : kOpenArray;
+  out_.push_back(bracket);
   counts_.push_back(0);
 }
 
 void Writer::Close(char bracket) {
   bool had_members = counts_.back() > 0;
   counts_.pop_back();
+  if (style_.folded) {
+    const bool object = bracket == '}';
+    out_.push_back(had_members ? (object ? kCloseObject : kCloseArray)
+                               : (object ? kCloseEmptyObject : kCloseEmptyArray));
+    return;
+  }
   if (had_members) Separate(false, counts_.size());
   out_.push_back(bracket);
 }
 
+void Writer::BeginObject() { Open('{'); }
+
 void Writer::EndObject() { Close('}'); }
 
-void Writer::BeginArray() {
-  BeforeValue();
-  out_.push_back('[');
-  counts_.push_back(0);
-}
+void Writer::BeginArray() { Open('['); }
 
 void Writer::EndArray() { Close(']'); }
 
@@ -268,6 +382,128 @@ void Writer::Any(const nlohmann::json& v) {
       Null();
       break;
   }
+}
+
+Unfolder::Unfolder(Style style)
+    : indent_(static_cast<std::size_t>(std::max(style.indent, 0))),
+      buffer_(new char[kUnfoldRoom]),
+      line_(",\n") {}
+
+char* Unfolder::Put(char* p, std::string_view text,
+                    base::FunctionRef<void(std::string_view)> write) {
+  if (text.size() <= kShort) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+  if (p != buffer_.get()) write({buffer_.get(), static_cast<std::size_t>(p - buffer_.get())});
+  write(text);
+  return buffer_.get();
+}
+
+std::string_view Unfolder::LineBreak(bool comma) {
+  if (indent_ == 0) return {line_.data(), std::size_t{comma}};
+  const std::size_t n = std::size_t{comma} + 1 + depth_ * indent_;
+  if (line_.size() < 1 + n + kSlack) line_.resize(std::max(2 * line_.size(), 1 + n + kSlack), ' ');
+  return {line_.data() + !comma, n};
+}
+
+std::string_view Unfolder::NameText(bool comma, std::size_t number) {
+  Name& name = names_[number];
+  if (name.depth != depth_ || name.comma != comma || name.laid_out.empty()) {
+    name.laid_out = LineBreak(comma);
+    name.laid_out += name.quoted;
+    name.laid_out += indent_ > 0 ? ": " : ":";
+    name.laid_out.append(kSlack, ' ');
+    name.depth = depth_;
+    name.comma = comma;
+  }
+  return {name.laid_out.data(), name.laid_out.size() - kSlack};
+}
+
+void Unfolder::Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write) {
+  char* const buffer = buffer_.get();
+  char* p = buffer;
+  // A piece kept with kSlack bytes to read after it, else any piece.
+  auto put = [&](std::string_view text, bool slack) {
+    if (slack && text.size() <= kSlack) {
+      std::memcpy(p, text.data(), kSlack);
+      p += text.size();
+    } else {
+      p = Put(p, text, write);
+    }
+  };
+  auto name = [&](char mark, unsigned char number) {
+    if (number < names_.size()) {
+      put(NameText(mark == kNextName, number), true);
+    } else {
+      put(LineBreak(mark == kNextName), true);  // not from a Writer
+    }
+  };
+
+  std::size_t i = 0;
+  if (pending_ != 0 && !piece.empty()) {
+    name(pending_, static_cast<unsigned char>(piece[0]));
+    pending_ = 0;
+    i = 1;
+  }
+  while (i < piece.size()) {
+    if (static_cast<std::size_t>(p - buffer) >= kUnfoldBuffer) {
+      write({buffer, static_cast<std::size_t>(p - buffer)});
+      p = buffer;
+    }
+    const std::size_t end = MarkAt(piece, i);
+    if (end > i) {
+      const std::string_view text = piece.substr(i, end - i);
+      if (naming_) names_.back().quoted += text;
+      put(text, i + kSlack <= piece.size());
+    }
+    if (end == piece.size()) break;
+    const char mark = piece[end];
+    i = end + 1;
+    naming_ = false;
+    switch (mark) {
+      case kFirst:
+      case kNext:
+        put(LineBreak(mark == kNext), true);
+        break;
+      case kFirstName:
+      case kNextName:
+        if (i == piece.size()) {
+          pending_ = mark;
+        } else {
+          name(mark, static_cast<unsigned char>(piece[i++]));
+        }
+        break;
+      case kNewName:
+        names_.emplace_back();
+        naming_ = true;
+        break;
+      case kColon:
+        p[0] = ':';
+        p[1] = ' ';
+        p += 1 + (indent_ > 0);
+        break;
+      case kOpenObject:
+      case kOpenArray:
+        *p++ = mark == kOpenObject ? '{' : '[';
+        ++depth_;
+        break;
+      case kCloseObject:
+      case kCloseArray:
+        depth_ -= depth_ > 0;
+        put(LineBreak(false), true);
+        *p++ = mark == kCloseObject ? '}' : ']';
+        break;
+      case kCloseEmptyObject:
+      case kCloseEmptyArray:
+        depth_ -= depth_ > 0;
+        *p++ = mark == kCloseEmptyObject ? '}' : ']';
+        break;
+      default:
+        break;  // not from a Writer
+    }
+  }
+  if (p != buffer) write({buffer, static_cast<std::size_t>(p - buffer)});
 }
 
 }  // namespace json

@@ -3,11 +3,14 @@
 // escaping with <, > and & as \u003c, \u003e, \u0026, and numbers in shortest round-trip form.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "base/function_ref.h"
 
 namespace json {
 
@@ -24,6 +27,10 @@ struct Style {
   int indent = 0;
   /// Write <, > and & inside texts as \u003c, \u003e and \u0026.
   bool escape_html = true;
+  /// Write folded text for an Unfolder to lay out later: line breaks, indentation and the commas
+  /// and colons around them as one-byte marks, and records' member names (PlainKey) by number
+  /// after their first use. A long output held until it is printed takes two thirds of the bytes.
+  bool folded = false;
 };
 
 /// Appends JSON tokens to a string, inserting separators, line breaks and indentation.
@@ -39,7 +46,7 @@ class Writer {
   /// The next member's name; must be followed by exactly one value.
   void Key(std::string_view key);
   /// The same for a name of plain bytes only (IsPlainByte, also for HTML-safe output), as
-  /// records declare them: written without looking at its bytes.
+  /// records declare them: written without looking at its bytes (folded: by its number).
   void PlainKey(std::string_view key);
 
   void String(std::string_view s);
@@ -58,12 +65,59 @@ class Writer {
   void BeforeValue();
   // A comma when `comma`, then (indented output) a line break and `depth` levels of indent.
   void Separate(bool comma, std::size_t depth);
+  void Open(char bracket);
   void Close(char bracket);
+  // PlainKey in folded text.
+  void FoldedName(bool comma, std::string_view key);
 
   std::string& out_;
   Style style_;
   std::vector<int> counts_;  // values written so far at each open level
   bool after_key_ = false;
+  // Folded text: the member names numbered so far, each with the number of the name that came
+  // after it last time (names mostly come in the same order, record after record).
+  std::vector<std::string> names_;
+  std::vector<std::uint8_t> next_names_;
+  std::size_t last_name_ = 0;
+};
+
+/// Lays out folded text (a Writer's with Style::folded) as the writer would have written it
+/// without folding, with the same indent. The text may come in pieces cut anywhere.
+class Unfolder {
+ public:
+  explicit Unfolder(Style style);
+  Unfolder(const Unfolder&) = delete;
+  Unfolder& operator=(const Unfolder&) = delete;
+
+  /// Lays out the next piece of the folded text; the laid-out text goes to `write` in parts of
+  /// about 64 KiB (a long text or a deep indent as a part of its own), all before this returns.
+  void Unfold(std::string_view piece, base::FunctionRef<void(std::string_view)> write);
+
+ private:
+  struct Name {
+    std::string quoted;
+    // The line break before it, the name and its colon (and blank), and spare bytes after them;
+    // as last laid out, at `depth` and with a comma or not.
+    std::string laid_out;
+    std::size_t depth = 0;
+    bool comma = false;
+  };
+  // `text` written at `p` in the buffer, or handed on with what the buffer holds when it is
+  // long; where the buffer goes on.
+  char* Put(char* p, std::string_view text, base::FunctionRef<void(std::string_view)> write);
+  // A comma when `comma`, then (indented) a line break and the indent of the current depth;
+  // spare bytes follow it.
+  std::string_view LineBreak(bool comma);
+  // Name `number` laid out at the current depth after a line break; spare bytes follow it.
+  std::string_view NameText(bool comma, std::size_t number);
+
+  std::size_t indent_;
+  std::unique_ptr<char[]> buffer_;  // where the laid-out text is gathered
+  std::size_t depth_ = 0;
+  std::string line_;         // a comma, a line break and blanks, as deep as needed so far
+  std::vector<Name> names_;  // the numbered names
+  bool naming_ = false;  // the plain text read is the name being numbered
+  char pending_ = 0;     // a name's mark whose number is at the start of the next piece
 };
 
 /// A double as text: the shortest form that reads back exactly, in plain decimal notation for

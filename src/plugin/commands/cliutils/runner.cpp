@@ -95,10 +95,14 @@ void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text) {
   if (!out) throw base::FatalError("unable to write the JSON output");
 }
 
-void WriteRawJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest) {
+void WriteFoldedJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest) {
   std::ostream& out = ui.Writer();
-  for (std::size_t i = 0; i < held.size(); ++i) out << held.Block(i);
-  out << rest;
+  json::Unfolder unfolder(kJSONStyle);
+  auto write = [&](std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  };
+  for (std::size_t i = 0; i < held.size(); ++i) unfolder.Unfold(held.Block(i), write);
+  unfolder.Unfold(rest, write);
   out.flush();
   if (!out) throw base::FatalError("unable to write the JSON output");
 }

@@ -81,19 +81,24 @@ bool IsJSON(std::string_view output);
 /// Writes already encoded JSON to the UI's output; a write failure is a fatal stop.
 void WriteRawJSON(sdk::terminal::UI& ui, const std::string& text);
 
+/// The style WriteJSON writes in.
+inline constexpr json::Style kJSONStyle{.indent = 4};
+
 /// Writes `value` as JSON indented by four blanks (with <, >, & escaped), no line end after it.
 template <class T>
 void WriteJSON(sdk::terminal::UI& ui, const T& value) {
-  WriteRawJSON(ui, json::Marshal(value, json::Style{.indent = 4}));
+  WriteRawJSON(ui, json::Marshal(value, kJSONStyle));
 }
 
-/// Writes already encoded JSON, the held blocks and then `rest`, as WriteRawJSON does.
-void WriteRawJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest);
+/// Writes folded JSON (json::Style::folded, otherwise kJSONStyle), the held blocks and then
+/// `rest`, laid out as WriteJSON writes it; a write failure is a fatal stop.
+void WriteFoldedJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::string_view rest);
 
 /// Writes a list as WriteJSON would, element by element as the elements arrive. The text is
-/// held until Write, so a command that fails half-way prints nothing: the writer's text goes to
-/// blocks that never move (a long list's taken huge pages at a time) every 64 KiB, and the
-/// writer's string is used again.
+/// held until Write, so a command that fails half-way prints nothing: folded (its line breaks,
+/// indentation and member names as short marks, two thirds of the bytes), it goes to blocks that
+/// never move (a long list's taken huge pages at a time) every 64 KiB, and the writer's string is
+/// used again.
 template <class T>
 class JSONListOutput {
  public:
@@ -121,14 +126,19 @@ class JSONListOutput {
     } else {
       text_ = present ? "[]" : "null";
     }
-    WriteRawJSON(ui, held_, text_);
+    WriteFoldedJSON(ui, held_, text_);
   }
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
   base::ByteBlocks held_;
   std::string text_;
-  json::Writer writer_{text_, json::Style{.indent = 4}};
+  static constexpr json::Style kFolded = [] {
+    json::Style style = kJSONStyle;
+    style.folded = true;
+    return style;
+  }();
+  json::Writer writer_{text_, kFolded};
   bool begun_ = false;
 };
 
