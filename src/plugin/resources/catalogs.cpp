@@ -192,7 +192,8 @@ base::Error KintraEndpoint::Search(const std::string& catalog, const std::string
             *this, path.text,
             [&](models::Offering&& o) {
               if (SearchMatches(o.Label, o.ID, offering)) {
-                sink.Offering(NarrowOffering(std::move(o), version, label));
+                NarrowOffering(o, version, label);
+                sink.Offering(std::move(o));
               }
             },
             nullptr, Service::kCatalogManagement, read ? &*read : nullptr);

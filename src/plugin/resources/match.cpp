@@ -90,16 +90,16 @@ const json::Select<models::Offering>& SearchMembers() {
   return kMembers;
 }
 
-models::Offering NarrowOffering(models::Offering offering, std::string_view version,
-                                const std::string& catalog_label) {
+void NarrowOffering(models::Offering& offering, std::string_view version,
+                    const std::string& catalog_label) {
   const std::string lowered = ToLower(version);
   auto unwanted = [&](const models::Version& v) {
     return !(version.empty() || ToLower(v.Version).find(lowered) != std::string::npos ||
              v.ID == version);
   };
   // When the first kind has plans, every kind is kept and narrowed copies of them follow;
-  // otherwise only the narrowed kinds remain. Narrowing happens in place, so a moved-in offering
-  // costs no copies; the lists keep whether they were present (null and [] stay apart).
+  // otherwise only the narrowed kinds remain. Narrowing happens in place, so it costs no copies;
+  // the lists keep whether they were present (null and [] stay apart).
   auto& kinds = offering.Kinds;
   const std::size_t kept = !kinds.empty() && !kinds.front().Plans.empty() ? kinds.size() : 0;
   if (kept > 0) {
@@ -114,7 +114,6 @@ models::Offering NarrowOffering(models::Offering offering, std::string_view vers
                              [](const models::Kind& k) { return k.Versions.empty(); }),
               kinds.end());
   offering.CatalogName = catalog_label;
-  return offering;
 }
 
 }  // namespace plugin::resources

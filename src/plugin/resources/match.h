@@ -61,12 +61,12 @@ bool SearchMatches(std::string_view label, std::string_view id, std::string_view
 /// of its kinds the plans (whether there are any) and the versions' id and version.
 const json::Select<models::Offering>& SearchMembers();
 
-/// The copy of a matching offering that the catalog search returns, with CatalogName set. Its
-/// kinds: all of the offering's kinds when the first kind has plans (none otherwise), followed
-/// by a copy of every kind narrowed to the versions whose Version holds `version` (any letter
-/// case) or whose ID equals it, for kinds left with at least one version. Pass the offering as
-/// an rvalue when it is not needed afterwards: its kinds and versions are then moved, not copied.
-models::Offering NarrowOffering(models::Offering offering, std::string_view version,
-                                const std::string& catalog_label);
+/// Makes a matching offering what the catalog search returns, in place, with CatalogName set.
+/// Its kinds: all of the offering's kinds when the first kind has plans (none otherwise),
+/// followed by a copy of every kind narrowed to the versions whose Version holds `version` (any
+/// letter case) or whose ID equals it, for kinds left with at least one version. In place, so
+/// that an offering read from a listing keeps its storage for the next one.
+void NarrowOffering(models::Offering& offering, std::string_view version,
+                    const std::string& catalog_label);
 
 }  // namespace plugin::resources
