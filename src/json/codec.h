@@ -387,9 +387,9 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
     // A selection on the reader leaves out the members it does not name; the ones it names
     // are read with what it selects below them.
     const Selection* selection = r.selection();
-    std::size_t next = 0;  // where the search for the next key starts
+    std::size_t next = 0;  // where the guesses and the search for the next key start
     auto key_at = [](std::size_t i) { return KeyAt(i); };
-    return r.Members(key_at, kMembers, next, [&](std::size_t found, const std::string& k) -> base::Error {
+    auto member = [&](std::size_t found, const std::string& k) -> base::Error {
       const std::size_t index = found != Reader::kNoKey ? found : MemberIndex(k, next);
       if (index == kMembers) return r.Skip();
       next = index + 1;
@@ -401,7 +401,8 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
       base::Error err = ReadMember(r, v, index, kAll);
       r.Select(selection);
       return err;
-    });
+    };
+    return r.Members(key_at, kMembers, next, member);
   }
 
  private:

@@ -254,7 +254,8 @@ TEST(ClientStreamTest, BrokenTransfersAreTransportErrorsNotDecodingErrors) {
 TEST(ClientStreamTest, LargeRepliesBrokenDeepInsideFailAsTheWholeTextDoes) {
   std::string body = R"({"resources":[)";
   for (int i = 0; i < 60000; ++i) {
-    body += (i > 0 ? "," : "") + std::string("{\"message\":\"item \xff") + std::to_string(i) + "\"}";
+    body += (i > 0 ? "," : "") + std::string("{\"message\":\"item \xff") + std::to_string(i) +
+            "\"}";
   }
   const std::string broken = body + R"(,{"message":tru}]})";
   Page whole;
