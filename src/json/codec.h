@@ -28,6 +28,7 @@
 
 #include "base/error.h"
 #include "base/timestamp.h"
+#include "json/list_helper.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -92,6 +93,9 @@ struct Each {
   /// When set, only these members of each element are read (see Selection); must outlive the
   /// reading.
   const Selection* only = nullptr;
+  /// When set, a long list arriving from a source that reads ahead may be read on two threads:
+  /// stretches of elements then reach `parts` instead of `each` (see ListHelper).
+  ListParts<T>* parts = nullptr;
   /// True once a list (also an empty one) was read; false for null or a missing member.
   bool present = false;
   bool IsNull() const { return !present; }
@@ -321,19 +325,64 @@ struct Codec<Each<T>> {
     if (*t != Reader::Type::kArray) return detail::TypeError(*t, key, "array");
     v.present = true;
     const Selection* outer = r.selection();
-    // One element for the whole list, made fresh again by copying a fresh one over it: its
-    // texts keep their storage from one element to the next instead of being allocated anew.
-    static const T fresh{};
+    const Selection* selection = v.only != nullptr ? v.only : outer;
     T element{};
+    std::unique_ptr<ListHelper> helper;
+    bool first = true;
     return r.Array([&]() -> base::Error {
-      element = fresh;
-      if (v.only != nullptr) r.Select(v.only);
+      if (helper != nullptr) {
+        if (auto stretch = helper->At(r.Offset())) {
+          v.parts->Join(*stretch->part);
+          if (!r.SkipTo(stretch->end)) return base::Error::New("unexpected end of JSON input");
+          return {};
+        }
+      }
+      std::string head;
+      if (first && v.parts != nullptr && r.source() != nullptr) {
+        head = ListHelper::ElementHead(r.Lookahead(ListHelper::kMaxHead));
+      }
+      element = Fresh();
+      r.Select(selection);
       base::Error e = Codec<T>::Read(r, element, key);
       r.Select(outer);
       if (!e.ok()) return e;
       v.each(std::move(element));
+      if (first && !head.empty()) {
+        helper = std::make_unique<ListHelper>(*r.source(), std::move(head), r.Depth(),
+                                              StretchReader(v.parts, selection, key));
+      }
+      first = false;
       return {};
     });
+  }
+
+ private:
+  // One element for the whole list, made fresh again by copying a fresh one over it: its texts
+  // keep their storage from one element to the next instead of being allocated anew.
+  static const T& Fresh() {
+    static const T fresh{};
+    return fresh;
+  }
+  // What the helper thread does with a stretch: reads its elements as Read would and hands
+  // them to a part.
+  static ListHelper::Work StretchReader(ListParts<T>* parts, const Selection* selection,
+                                        std::string_view key) {
+    return [parts, selection, key = std::string(key)](Reader& r, const std::atomic<bool>& stop) {
+      ListHelper::Stretch stretch{parts->NewPart(), r.Offset()};
+      r.Select(selection);
+      T element{};
+      while (!stop.load(std::memory_order_relaxed)) {
+        if (!Codec<T>::Read(r, element, key).ok()) break;
+        const std::size_t end = r.Offset();
+        const Reader::After after = r.ArrayRest();
+        if (after == Reader::After::kOther) break;
+        parts->AddTo(*stretch.part, std::move(element));
+        stretch.end = end;
+        if (after == Reader::After::kClose) break;
+        element = Fresh();
+      }
+      return stretch;
+    };
   }
 };
 

@@ -132,6 +132,26 @@ bool Reader::More() {
   return true;
 }
 
+Reader::After Reader::ArrayRest() {
+  SkipSpace();
+  if (!Avail()) return After::kOther;
+  if (text_[pos_] == ',') {
+    ++pos_;
+    return After::kComma;
+  }
+  return text_[pos_] == ']' ? After::kClose : After::kOther;
+}
+
+bool Reader::SkipTo(std::size_t to) {
+  if (to <= Offset()) return true;
+  while (base_ + text_.size() < to) {
+    pos_ = text_.size();
+    if (!More()) return false;
+  }
+  pos_ = to - base_;
+  return true;
+}
+
 void Reader::SkipSpaceSlow() {
   do {
     while (pos_ < text_.size()) {

@@ -20,6 +20,8 @@
 
 namespace json {
 
+class SourceWatcher;
+
 /// Hands out JSON text in chunks, for a Reader that decodes it as it arrives.
 class Source {
  public:
@@ -27,6 +29,21 @@ class Source {
   /// The next chunk, never empty until the end: an empty view means the input is over. The view
   /// stays valid until the next call.
   virtual std::string_view Next() = 0;
+  /// Shows `watcher` (null: no one any more) every chunk made from now on, as it is made and
+  /// before the reader gets it, possibly on another thread; when this returns with null, no call
+  /// is under way. False when the source makes nothing ahead of its reader.
+  virtual bool Watch(SourceWatcher* watcher) {
+    (void)watcher;
+    return false;
+  }
+};
+
+/// Looks at the chunks a source makes ahead of its reader (Source::Watch).
+class SourceWatcher {
+ public:
+  virtual ~SourceWatcher() = default;
+  /// The chunk that starts at input offset `offset`; valid during the call only.
+  virtual void Made(std::size_t offset, std::string_view chunk) = 0;
 };
 
 /// The members of a record worth decoding, as a tree of member keys: a member left out is
@@ -67,6 +84,11 @@ class Reader {
   /// Reads the text `source` hands out, keeping only a small window of it; `source` must
   /// outlive the reader.
   explicit Reader(Source& source) : source_(&source) {}
+  /// Reads a stretch of a longer text, whole in memory: `text` starts at input offset `offset`
+  /// inside `depth` open arrays and objects, so that offsets and the nesting limit are those of
+  /// a reader of the whole text (see ArrayRest).
+  Reader(std::string_view text, std::size_t offset, int depth)
+      : text_(text), depth_(depth), base_(offset) {}
 
   /// The type of the next value, without consuming it.
   base::Result<Type> Peek();
@@ -98,6 +120,23 @@ class Reader {
   static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
   /// Reads an array, calling `element` once per element; it must consume exactly one value.
   base::Error Array(base::FunctionRef<base::Error()> element);
+  /// What follows an element inside an array (see ArrayRest).
+  enum class After { kComma, kClose, kOther };
+  /// For a reader of a stretch that starts at an array's element: steps over the white space
+  /// and the comma after an element (kComma). kClose: the array's closing bracket is next (left
+  /// unread); kOther: anything else, or the end of the text.
+  After ArrayRest();
+  /// Steps over the input up to offset `to`, unread: for bytes another reader has read. False
+  /// when the input ends before it.
+  bool SkipTo(std::size_t to);
+  /// Up to `n` of the next bytes, unread: those at hand, so fewer at a chunk's end.
+  std::string_view Lookahead(std::size_t n) const {
+    return text_.substr(pos_, std::min(n, text_.size() - pos_));
+  }
+  /// The source a reader of chunks reads; null for a text whole in memory.
+  Source* source() const { return source_; }
+  /// Arrays and objects open at this point.
+  int Depth() const { return depth_; }
   /// Consumes the next value, whatever it is.
   base::Error Skip();
   /// The next value as a document; every number becomes a double.

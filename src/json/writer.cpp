@@ -53,6 +53,7 @@ enum Mark : char {
   kCloseArray,        // the same with ']'
   kCloseEmptyObject,  // '}' right after its '{'
   kCloseEmptyArray,   // ']' right after its '['
+  kForgetNames,       // the names numbered so far are numbered no more
 };
 
 // The most member names folded text numbers (one byte each), and the longest it numbers; any
@@ -285,6 +286,14 @@ void Writer::FoldedName(bool comma, std::string_view key) {
   last_name_ = number;
 }
 
+void Writer::ForgetNames() {
+  if (!style_.folded) return;
+  out_.push_back(kForgetNames);
+  names_.clear();
+  next_names_.clear();
+  last_name_ = 0;
+}
+
 void Writer::Open(char bracket) {
   BeforeValue();
   if (style_.folded) bracket = bracket == '{' ? kOpenObject : kOpenArray;
@@ -498,6 +507,9 @@ void Unfolder::Unfold(std::string_view piece, base::FunctionRef<void(std::string
       case kCloseEmptyArray:
         depth_ -= depth_ > 0;
         *p++ = mark == kCloseEmptyObject ? '}' : ']';
+        break;
+      case kForgetNames:
+        names_.clear();
         break;
       default:
         break;  // not from a Writer

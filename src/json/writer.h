@@ -38,6 +38,10 @@ struct Style {
 class Writer {
  public:
   explicit Writer(std::string& out, Style style = {}) : out_(out), style_(style) {}
+  /// A writer that goes on inside `open_arrays` arrays, each holding a value already: for a
+  /// stretch of a long list written apart from the rest (Style::folded, see ForgetNames).
+  Writer(std::string& out, Style style, std::size_t open_arrays)
+      : out_(out), style_(style), counts_(open_arrays, 1) {}
 
   void BeginObject();
   void EndObject();
@@ -60,6 +64,10 @@ class Writer {
   void Number(std::string_view text);
   /// A free-form value; object members in ascending key order, numbers as doubles.
   void Any(const nlohmann::json& v);
+  /// Folded text: from here on, member names are numbered afresh, and the Unfolder forgets the
+  /// numbers given before. Folded text of another writer may then follow, and this writer's
+  /// after it once it has forgotten again. Nothing for other styles.
+  void ForgetNames();
 
  private:
   void BeforeValue();

@@ -374,5 +374,42 @@ TEST(JsonReaderChunkedTest, DeepNestingFailsAcrossChunks) {
   EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");
 }
 
+TEST(JsonReaderChunkedTest, SkipToStepsOverChunksUnread) {
+  const std::string doc = R"([{"a":1},)" + std::string(5000, ' ') + R"({"b":2}])";
+  const std::size_t second = doc.find("{\"b\"");
+  for (std::size_t size : {1, 7, 4096}) {
+    testutil::ChunkSource source(doc, {size});
+    Reader r(source);
+    ASSERT_TRUE(r.Array([&] {
+                   if (r.Offset() == 1) return r.Skip();
+                   EXPECT_TRUE(r.SkipTo(second));
+                   EXPECT_EQ(r.Offset(), second);
+                   auto v = r.Any();
+                   EXPECT_EQ(v.value_or(nullptr), nlohmann::json({{"b", 2}}));
+                   return base::Error();
+                 }).ok())
+        << size;
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_FALSE(r.SkipTo(doc.size() + 1));
+  }
+}
+
+TEST(JsonReaderTest, AStretchReadsWithTheOffsetsAndNestingOfTheWholeText) {
+  // The stretch of `[[...], {...}, x` from its second element on, two arrays deep.
+  const std::string stretch = R"({"a":[[1]]},[)" + std::string(510, '[') + std::string(510, ']') + "], x";
+  Reader r(stretch, 100, 2);
+  EXPECT_EQ(r.Depth(), 2);
+  ASSERT_TRUE(r.Skip().ok());
+  EXPECT_EQ(r.Offset(), 111u);
+  EXPECT_EQ(r.ArrayRest(), Reader::After::kComma);
+  EXPECT_EQ(r.Skip().message(), "JSON nested too deeply");  // 2 + 511 levels
+  Reader rest("  ] ", 0, 1);
+  EXPECT_EQ(rest.ArrayRest(), Reader::After::kClose);
+  Reader other("x", 0, 1);
+  EXPECT_EQ(other.ArrayRest(), Reader::After::kOther);
+  Reader none("", 0, 1);
+  EXPECT_EQ(none.ArrayRest(), Reader::After::kOther);
+}
+
 }  // namespace
 }  // namespace json

@@ -35,9 +35,10 @@ base::Result<json::List<models::Catalog>> KintraEndpoint::ListCatalogs() {
 }
 
 base::Result<bool> KintraEndpoint::EachCatalog(const std::function<void(models::Catalog&&)>& each,
-                                               const json::Select<models::Catalog>* only) {
+                                               const json::Select<models::Catalog>* only,
+                                               json::ListParts<models::Catalog>* parts) {
   return FetchEach<models::Catalog>(*this, MakePath(kCatalogs, {}), Wrap::kLower, each,
-                                    Service::kCatalogManagement, only);
+                                    Service::kCatalogManagement, only, parts);
 }
 
 base::Result<std::string> KintraEndpoint::resolveCatalog(const std::string& catalog) {

@@ -171,10 +171,12 @@ class KintraEndpoint : public Endpoint {
   base::Result<json::List<models::Catalog>> ListCatalogs();
   /// Hands each private catalog of the account to `each` as it is read, the list never being
   /// held whole; `each` may run before a failure is known. With `only`, just those members are
-  /// read (the others are left empty). True when the reply held a list (also an empty one),
-  /// false when it held null.
+  /// read (the others are left empty). With `parts`, stretches of a long list may go there
+  /// instead (json::ListParts). True when the reply held a list (also an empty one), false when
+  /// it held null.
   base::Result<bool> EachCatalog(const std::function<void(models::Catalog&&)>& each,
-                                 const json::Select<models::Catalog>* only = nullptr);
+                                 const json::Select<models::Catalog>* only = nullptr,
+                                 json::ListParts<models::Catalog>* parts = nullptr);
   /// The catalog named by id or label (any letter case).
   base::Result<models::Catalog> GetCatalog(const std::string& catalog);
   /// Creates a catalog; every member of the body is sent, also when empty.

@@ -85,10 +85,12 @@ base::Result<sdk::rest::HttpResponse> RequestEach(KintraEndpoint& e, const std::
                                                   const std::function<void(T&&)>& each,
                                                   bool* present,
                                                   Service service = Service::kCatalogManagement,
-                                                  const json::Select<T>* only = nullptr) {
+                                                  const json::Select<T>* only = nullptr,
+                                                  json::ListParts<T>* parts = nullptr) {
   models::EachPage<T> page;
   page.Resources.each = each;
   page.Resources.only = only != nullptr ? &only->selection() : nullptr;
+  page.Resources.parts = parts;
   RecordHolder<models::EachPage<T>, models::Page<T>> holder(page);
   auto response = Exchange(e, service, "GET", path, std::nullopt, &holder);
   if (present != nullptr) *present = page.Resources.present;
@@ -100,10 +102,11 @@ template <class T>
 base::Result<bool> FetchEach(KintraEndpoint& e, const Path& path, Wrap wrap,
                              const std::function<void(T&&)>& each,
                              Service service = Service::kCatalogManagement,
-                             const json::Select<T>* only = nullptr) {
+                             const json::Select<T>* only = nullptr,
+                             json::ListParts<T>* parts = nullptr) {
   if (!path.error.ok()) return base::Fail(path.error);
   bool present = false;
-  auto response = RequestEach(e, path.text, each, &present, service, only);
+  auto response = RequestEach(e, path.text, each, &present, service, only, parts);
   if (auto err = CheckResponse(response, 200, wrap); !err.ok()) return base::Fail(err);
   return present;
 }

@@ -140,6 +140,7 @@ bool CurlTransfer::Produce(std::string& piece) {
     if (!chunk_.empty()) {
       piece.swap(chunk_);
       chunk_.clear();
+      Show(piece);
       return true;
     }
   }
@@ -150,6 +151,22 @@ bool CurlTransfer::Produce(std::string& piece) {
   if (chunk_.empty()) return false;
   piece.swap(chunk_);
   chunk_.clear();
+  Show(piece);
+  return true;
+}
+
+void CurlTransfer::Show(std::string_view piece) {
+  {
+    std::lock_guard lock(watch_mu_);
+    if (watcher_ != nullptr) watcher_->Made(made_, piece);
+  }
+  made_ += piece.size();
+}
+
+bool CurlTransfer::Watch(json::SourceWatcher* watcher) {
+  std::lock_guard lock(watch_mu_);
+  if (watcher != nullptr && !ahead_) return false;
+  watcher_ = watcher;
   return true;
 }
 

@@ -89,6 +89,9 @@ class CurlTransfer : public HttpStream {
   std::string_view Next() override;
   /// The failure that ended the transfer, if any; while pieces are still being handed out, none.
   base::Error Err() const override;
+  /// Shows `watcher` the pieces the worker makes from now on (it calls it); false when the body
+  /// is not received on a worker.
+  bool Watch(json::SourceWatcher* watcher) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -110,6 +113,8 @@ class CurlTransfer : public HttpStream {
   void Pump();
   // The next piece into `piece` (swapping buffers with chunk_); false at the end.
   bool Produce(std::string& piece);
+  // Shows a piece the worker made to the watcher, if there is one.
+  void Show(std::string_view piece);
   // Ends the read-ahead, waking its worker if it waits for the network.
   void StopReadAhead();
   void Finish(CURLcode rc);
@@ -146,6 +151,9 @@ class CurlTransfer : public HttpStream {
   // Set while the rest of the body is received on a worker thread; from then on only the worker
   // touches the transfer, until StopReadAhead().
   std::unique_ptr<ReadAhead> ahead_;
+  std::size_t made_ = 0;  // bytes of the body the worker has made (its pieces' offsets)
+  std::mutex watch_mu_;   // held while the watcher is called or changed
+  json::SourceWatcher* watcher_ = nullptr;
   std::atomic<bool> interrupted_{false};  // the worker is to give up its piece
 
   bool too_large_ = false;

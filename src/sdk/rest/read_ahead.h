@@ -28,7 +28,7 @@ class ReadAhead {
 
   /// Starts producing at once, at most `depth` pieces ahead of the reader. When no thread can
   /// be started, Next() runs the producer itself.
-  explicit ReadAhead(Producer produce, std::size_t depth = 3);
+  explicit ReadAhead(Producer produce, std::size_t depth = 6);
   /// Stop().
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "sdk/rest/curl_http_client.h"
@@ -112,6 +113,50 @@ TEST(CurlTransferStreamTest, CompressedAndSecureBodiesAreStreamedDecoded) {
   auto untrusted = CurlHttpClient().Open(HttpRequest{.url = secure.url() + "/"});
   ASSERT_FALSE(untrusted.has_value());
   EXPECT_EQ(untrusted.error().message().rfind("Get \"" + secure.url() + "/\": ", 0), 0u);
+}
+
+// Records what a stream shows its watcher.
+class Shown final : public json::SourceWatcher {
+ public:
+  void Made(std::size_t offset, std::string_view chunk) override {
+    std::lock_guard lock(mu_);
+    if (!body.empty() && offset != first + body.size()) gaps = true;
+    if (body.empty()) first = offset;
+    body.append(chunk);
+  }
+  std::mutex mu_;
+  std::size_t first = 0;
+  std::string body;
+  bool gaps = false;
+};
+
+TEST(CurlTransferStreamTest, AWatcherSeesThePiecesMadeAheadAtTheirOffsets) {
+  const std::string json = LargeJson();
+  LoopbackServer server([&](const ReceivedRequest& r) {
+    return Reply{200, r.target == "/small" ? std::string("[]") : json};
+  });
+  CurlHttpClient client;
+  {
+    auto stream = client.Open(HttpRequest{.url = server.url() + "/"});
+    ASSERT_TRUE(stream.has_value()) << stream.error().message();
+    std::string body(stream.value()->Next());
+    Shown shown;
+    ASSERT_TRUE((*stream)->Watch(&shown));
+    body += Drain(**stream).body;
+    EXPECT_TRUE((*stream)->Watch(nullptr));
+    EXPECT_TRUE(body == json);
+    std::lock_guard lock(shown.mu_);
+    EXPECT_FALSE(shown.gaps);
+    EXPECT_GT(shown.body.size(), 0u);
+    EXPECT_EQ(shown.first + shown.body.size(), json.size());
+    EXPECT_TRUE(shown.body == json.substr(shown.first));
+  }
+  // A reply at hand whole is made by no one ahead of its reader.
+  auto small = client.Open(HttpRequest{.url = server.url() + "/small"});
+  ASSERT_TRUE(small.has_value()) << small.error().message();
+  EXPECT_EQ((*small)->Next(), "[]");
+  Shown shown;
+  EXPECT_FALSE((*small)->Watch(&shown));
 }
 
 TEST(CurlTransferStreamTest, BrokenBodiesEndWithTheTransportError) {

@@ -98,9 +98,10 @@ void WriteFoldedJSON(sdk::terminal::UI& ui, const base::ByteBlocks& held, std::s
 /// held until Write, so a command that fails half-way prints nothing: folded (its line breaks,
 /// indentation and member names as short marks, two thirds of the bytes), it goes to blocks that
 /// never move (a long list's taken huge pages at a time) every 64 KiB, and the writer's string is
-/// used again.
+/// used again. As the list's json::ListParts, it takes stretches of a long list written on the
+/// helper thread, each with its names numbered afresh.
 template <class T>
-class JSONListOutput {
+class JSONListOutput final : public json::ListParts<T> {
  public:
   JSONListOutput() = default;
   JSONListOutput(const JSONListOutput&) = delete;
@@ -129,6 +130,18 @@ class JSONListOutput {
     WriteFoldedJSON(ui, held_, text_);
   }
 
+  std::unique_ptr<json::ListPart> NewPart() override { return std::make_unique<Part>(); }
+  void AddTo(json::ListPart& part, T&& element) override {
+    json::Write(static_cast<Part&>(part).writer, element);
+  }
+  void Join(json::ListPart& part) override {
+    writer_.ForgetNames();  // the part's names are numbered from the start
+    held_.Append(text_);
+    text_.clear();
+    held_.Append(static_cast<Part&>(part).text);
+    writer_.ForgetNames();  // and so are the names after it
+  }
+
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
   base::ByteBlocks held_;
@@ -140,6 +153,11 @@ class JSONListOutput {
   }();
   json::Writer writer_{text_, kFolded};
   bool begun_ = false;
+  // A stretch of the list, written on the helper thread as though inside the list.
+  struct Part final : json::ListPart {
+    std::string text;
+    json::Writer writer{text, kFolded, 1};
+  };
 };
 
 }  // namespace plugin::commands::cliutils

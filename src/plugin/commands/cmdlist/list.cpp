@@ -15,7 +15,7 @@ base::Error commandList(cli::Context& ctx, const Factory& f) {
 
   if (cliutils::IsJSON(ctx.String("output"))) {
     cliutils::JSONListOutput<models::Catalog> out;
-    auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { out.Add(c); });
+    auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { out.Add(c); }, nullptr, &out);
     if (!listed) return listed.error();
     std::move(out).Write(f.UI, *listed);
     return {};

@@ -118,6 +118,35 @@ TEST_F(RunnerTest, JSONListOutputWritesWhatWriteJSONWritesForTheWholeList) {
   EXPECT_GT(out_.str().size(), std::size_t{10} << 20);
 }
 
+TEST_F(RunnerTest, JSONListOutputTakesPartsWrittenApartInTheirPlace) {
+  // The first element added, then stretches of every length written as parts, some with names
+  // the elements before them did not have, between elements added one by one.
+  json::List<json::Object> list;
+  for (int i = 0; i < 3000; ++i) {
+    nlohmann::json v = {{"n", i}, {"text", std::string(static_cast<std::size_t>(i % 40), 'x')}};
+    if (i % 7 == 0) v["seventh"] = {{"deep", {1, "<"}}};
+    list.push_back(json::Object{v});
+  }
+  std::ostringstream whole;
+  sdk::terminal::terminalUI whole_ui(in_, whole, err_);
+  WriteJSON(whole_ui, list);
+  JSONListOutput<json::Object> out;
+  json::ListParts<json::Object>& parts = out;
+  out.Add(list[0]);
+  std::size_t i = 1;
+  for (std::size_t length = 1; i < list.size(); ++length) {
+    auto part = parts.NewPart();
+    for (std::size_t k = 0; k < length && i < list.size(); ++k) {
+      json::Object element = list[i++];
+      parts.AddTo(*part, std::move(element));
+    }
+    parts.Join(*part);
+    if (i < list.size() && length % 2 == 0) out.Add(list[i++]);
+  }
+  std::move(out).Write(*ui_, true);
+  EXPECT_EQ(out_.str(), whole.str());
+}
+
 TEST_F(RunnerTest, MissingMetadataIsFatalAndBehaviourCanBeOverridden) {
   app_.metadata.clear();
   EXPECT_THROW(Run({},
