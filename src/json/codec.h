@@ -332,7 +332,7 @@ struct Codec<Each<T>> {
     return r.Array([&]() -> base::Error {
       if (helper != nullptr) {
         if (auto stretch = helper->At(r.Offset())) {
-          v.parts->Join(*stretch->part);
+          v.parts->Join(std::move(stretch->part));
           if (!r.SkipTo(stretch->end)) return base::Error::New("unexpected end of JSON input");
           return {};
         }

@@ -10,8 +10,8 @@ namespace {
 // A stretch for the helper holds at least this many bytes, and at least as many are left to the
 // list's reader between two stretches, so that both threads have about the same to read.
 constexpr std::size_t kStretch = 192 << 10;
-// Stretches waiting at most: a helper that falls behind is given no more.
-constexpr std::size_t kMaxJobs = 2;
+// Stretches waiting at most, which bounds what they hold; more are left to the list's reader.
+constexpr std::size_t kMaxJobs = 6;
 // What precedes the text an element begins with: the end of the element before and a comma.
 constexpr std::string_view kBefore = "},";
 

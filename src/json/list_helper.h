@@ -41,8 +41,8 @@ class ListParts {
   /// The part's next element; on the helper thread.
   virtual void AddTo(ListPart& part, T&& element) = 0;
   /// The part's elements (at least one) in their place, after the elements handed on so far (at
-  /// least one, too); on the list's thread.
-  virtual void Join(ListPart& part) = 0;
+  /// least one, too); on the list's thread. The part may be kept to be handed out again.
+  virtual void Join(std::unique_ptr<ListPart> part) = 0;
 };
 
 /// Finds, hands out and reads the stretches of one list; see the top of this file.

@@ -90,8 +90,8 @@ class Recorder final : public ListParts<Item> {
     if (p.items.empty()) p.first = item.ID;
     p.items.push_back(Marshal(item));
   }
-  void Join(ListPart& part) override {
-    auto& p = static_cast<Part&>(part);
+  void Join(std::unique_ptr<ListPart> part) override {
+    auto& p = static_cast<Part&>(*part);
     seen.insert(seen.end(), p.items.begin(), p.items.end());
     firsts.push_back(p.first);
   }

@@ -5,6 +5,7 @@
 // and JSON output.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,16 +131,33 @@ class JSONListOutput final : public json::ListParts<T> {
     WriteFoldedJSON(ui, held_, text_);
   }
 
-  std::unique_ptr<json::ListPart> NewPart() override { return std::make_unique<Part>(); }
+  std::unique_ptr<json::ListPart> NewPart() override {
+    {
+      std::lock_guard lock(spare_mu_);
+      if (!spare_.empty()) {
+        auto part = std::move(spare_.back());
+        spare_.pop_back();
+        return part;
+      }
+    }
+    return std::make_unique<Part>();
+  }
   void AddTo(json::ListPart& part, T&& element) override {
     json::Write(static_cast<Part&>(part).writer, element);
   }
-  void Join(json::ListPart& part) override {
+  void Join(std::unique_ptr<json::ListPart> joined) override {
+    auto& part = static_cast<Part&>(*joined);
     writer_.ForgetNames();  // the part's names are numbered from the start
     held_.Append(text_);
     text_.clear();
-    held_.Append(static_cast<Part&>(part).text);
+    held_.Append(part.text);
     writer_.ForgetNames();  // and so are the names after it
+    // Its storage is handed out again: the helper writes into memory it has written before.
+    auto again = std::make_unique<Part>();
+    again->text.swap(part.text);
+    again->text.clear();
+    std::lock_guard lock(spare_mu_);
+    spare_.push_back(std::move(again));
   }
 
  private:
@@ -158,6 +176,8 @@ class JSONListOutput final : public json::ListParts<T> {
     std::string text;
     json::Writer writer{text, kFolded, 1};
   };
+  std::mutex spare_mu_;
+  std::vector<std::unique_ptr<json::ListPart>> spare_;  // parts joined, to be handed out again
 };
 
 }  // namespace plugin::commands::cliutils

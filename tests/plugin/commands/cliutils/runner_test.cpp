@@ -140,7 +140,7 @@ TEST_F(RunnerTest, JSONListOutputTakesPartsWrittenApartInTheirPlace) {
       json::Object element = list[i++];
       parts.AddTo(*part, std::move(element));
     }
-    parts.Join(*part);
+    parts.Join(std::move(part));
     if (i < list.size() && length % 2 == 0) out.Add(list[i++]);
   }
   std::move(out).Write(*ui_, true);
