@@ -63,11 +63,19 @@ void ListHelper::Made(std::size_t offset, std::string_view chunk) {
       return;
     }
     const std::size_t at = chunk.find(head_);
+    if (at == std::string_view::npos) return;
+    gathering_ = std::make_shared<Job>();
     {
       std::lock_guard lock(mu_);
-      if (at == std::string_view::npos || stopping_ || jobs_.size() >= kMaxJobs) return;
+      if (stopping_ || jobs_.size() >= kMaxJobs) {
+        gathering_.reset();
+        return;
+      }
+      if (!spare_.empty()) {
+        gathering_->text = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
-    gathering_ = std::make_shared<Job>();
     gathering_->start = offset + at + kBefore.size();
     chunk.remove_prefix(at + kBefore.size());
   }
@@ -111,12 +119,20 @@ void ListHelper::Run() {
     lock.lock();
     job->read = std::move(read);
     job->state = State::kRead;
+    Spare(std::move(job->text));
     changed_.notify_all();
   }
 }
 
+void ListHelper::Spare(std::string&& text) {
+  if (spare_.size() >= kMaxJobs) return;
+  text.clear();
+  spare_.push_back(std::move(text));
+}
+
 void ListHelper::PopFront() {
   jobs_.front()->stop = true;
+  if (jobs_.front()->state == State::kQueued) Spare(std::move(jobs_.front()->text));
   jobs_.pop_front();
   next_.store(jobs_.empty() ? kNone : jobs_.front()->start, std::memory_order_release);
 }

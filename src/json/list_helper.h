@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "json/reader.h"
 
@@ -98,6 +99,8 @@ class ListHelper final : public SourceWatcher {
   void Run();
   // Drops the first job; the lock is held.
   void PopFront();
+  // Keeps the storage of a text no longer read, for the next stretch; the lock is held.
+  void Spare(std::string&& text);
 
   Source& source_;
   std::string head_;
@@ -107,6 +110,8 @@ class ListHelper final : public SourceWatcher {
   std::mutex mu_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<Job>> jobs_;
+  // Storage of texts read: the source's thread copies into memory it has written before.
+  std::vector<std::string> spare_;
   bool stopping_ = false;
   // Start of the first job, or none: the list's reader has nothing to look at before it.
   std::atomic<std::size_t> next_{kNone};
