@@ -59,15 +59,13 @@ class ListHelper final : public SourceWatcher {
   /// last one is mostly cut at the end) or that is not followed by a comma or the list's end.
   using Work = std::function<Stretch(Reader& reader, const std::atomic<bool>& stop)>;
 
-  /// Watches `source` for stretches beginning with `head` (a comma and the text an element
-  /// begins with), read `depth` containers deep with `work`. Does nothing (Started() false)
-  /// when the source makes nothing ahead of its reader or no thread can be started.
+  /// Watches `source` for stretches whose elements begin with `head` (see ElementHead), read
+  /// `depth` containers deep with `work`. Does nothing when the source makes nothing ahead of
+  /// its reader or no thread can be started.
   ListHelper(Source& source, std::string head, int depth, Work work);
   ~ListHelper() override;
   ListHelper(const ListHelper&) = delete;
   ListHelper& operator=(const ListHelper&) = delete;
-
-  bool Started() const { return thread_.joinable(); }
 
   /// The longest element beginning ElementHead looks at.
   static constexpr std::size_t kMaxHead = 64;
