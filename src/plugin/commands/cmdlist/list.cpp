@@ -1,5 +1,7 @@
 #include "plugin/commands/cmdlist/list.h"
 
+#include <sched.h>
+
 #include "plugin/commands/cliutils/runner.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/endpoint.h"
@@ -9,13 +11,26 @@ namespace plugin::commands::cmdlist {
 
 using plugin::i18n::T;
 
+namespace {
+
+// Whether a long list pays for reading on a helper thread: the reply is received on a thread of
+// its own already, so that takes a third processor (with two, the threads only contend).
+bool HelperPays() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) >= 3;
+}
+
+}  // namespace
+
 // The catalogs are shown as they arrive; a long list is never held whole.
 base::Error commandList(cli::Context& ctx, const Factory& f) {
   auto endpoint = f.Endpoint();
 
   if (cliutils::IsJSON(ctx.String("output"))) {
     cliutils::JSONListOutput<models::Catalog> out;
-    auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { out.Add(c); }, nullptr, &out);
+    auto listed = endpoint.EachCatalog([&](models::Catalog&& c) { out.Add(c); }, nullptr,
+                                       HelperPays() ? &out : nullptr);
     if (!listed) return listed.error();
     std::move(out).Write(f.UI, *listed);
     return {};
