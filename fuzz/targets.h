@@ -20,6 +20,7 @@ int FuzzCliParse(const uint8_t* data, std::size_t size);
 int FuzzCsvField(const uint8_t* data, std::size_t size);
 int FuzzSearchQuery(const uint8_t* data, std::size_t size);
 int FuzzSandboxRoutes(const uint8_t* data, std::size_t size);
+int FuzzListReading(const uint8_t* data, std::size_t size);
 
 /// A target and the name of its corpus folders (fuzz/corpus/<name>, fuzz/crashes/<name>) and
 /// of its executable (fuzz_<name>).
@@ -34,7 +35,7 @@ inline constexpr Target kTargets[] = {
     {"config_loaders", &FuzzConfigLoaders}, {"jwt_claims", &FuzzJwtClaims},
     {"sanitize", &FuzzSanitize},        {"cli_parse", &FuzzCliParse},
     {"csv_field", &FuzzCsvField},       {"search_query", &FuzzSearchQuery},
-    {"sandbox_routes", &FuzzSandboxRoutes},
+    {"sandbox_routes", &FuzzSandboxRoutes}, {"list_reading", &FuzzListReading},
 };
 
 }  // namespace fuzz

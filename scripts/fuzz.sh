@@ -18,7 +18,7 @@ FUZZ_JOBS="${FUZZ_JOBS:-1}"
 FUZZ_ARGS="${FUZZ_ARGS:-}"
 BUILD=build-fuzz
 ALL_TARGETS=(json_reader codec_round_trip config_loaders jwt_claims sanitize cli_parse csv_field
-             search_query sandbox_routes)
+             search_query sandbox_routes list_reading)
 
 merge=0
 if [ "${1:-}" = "--merge" ]; then

@@ -9,45 +9,10 @@
 #include <vector>
 
 #include "json/codec.h"
+#include "support/chunk_source.h"
 
 namespace json {
 namespace {
-
-// Hands out a text in chunks of `size` bytes and, once watched, shows its watcher the chunks up
-// to `ahead` beyond the one handed out, as a source receiving ahead of its reader does.
-class AheadSource : public Source {
- public:
-  AheadSource(std::string_view text, std::size_t size, std::size_t ahead)
-      : text_(text), size_(size), ahead_(ahead) {}
-  std::string_view Next() override {
-    if (pos_ >= text_.size()) return {};
-    const std::string_view chunk = text_.substr(pos_, size_);
-    pos_ += chunk.size();
-    Show();
-    return chunk;
-  }
-  bool Watch(SourceWatcher* watcher) override {
-    watcher_ = watcher;
-    shown_ = std::max(shown_, pos_);
-    Show();
-    return true;
-  }
-
- private:
-  void Show() {
-    while (watcher_ != nullptr && shown_ < text_.size() && shown_ < pos_ + ahead_ * size_) {
-      const std::string_view chunk = text_.substr(shown_, size_);
-      watcher_->Made(shown_, chunk);
-      shown_ += chunk.size();
-    }
-  }
-  std::string_view text_;
-  std::size_t size_;
-  std::size_t ahead_;
-  std::size_t pos_ = 0;
-  std::size_t shown_ = 0;
-  SourceWatcher* watcher_ = nullptr;
-};
 
 struct Kid {
   int64_t ID = 0;
@@ -114,7 +79,7 @@ struct Outcome {
 };
 
 Outcome ReadPage(std::string_view text, bool parts, std::size_t chunk) {
-  AheadSource source(text, chunk, 4);
+  testutil::AheadSource source(text, chunk, 4);
   Recorder recorder;
   Page page;
   page.Items.each = [&](Item&& item) { recorder.Each(std::move(item)); };

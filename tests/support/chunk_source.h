@@ -1,6 +1,6 @@
 #pragma once
-// A JSON reader source that hands out a text in chunks of given sizes, for tests of reading
-// across chunk boundaries (the unit tests and the reader's fuzz target).
+// JSON reader sources that hand out a text in chunks, for tests of reading across chunk
+// boundaries and of reading ahead (the unit tests and the fuzz targets).
 
 #include <algorithm>
 #include <cstddef>
@@ -37,6 +37,42 @@ class ChunkSource : public json::Source {
   std::size_t pos_ = 0;
   std::size_t calls_ = 0;
   std::unique_ptr<char[]> chunk_;
+};
+
+/// Hands out `text` in chunks of `size` bytes and, once watched, shows its watcher the chunks up
+/// to `ahead` beyond the one handed out, as a source receiving ahead of its reader does.
+class AheadSource : public json::Source {
+ public:
+  AheadSource(std::string_view text, std::size_t size, std::size_t ahead)
+      : text_(text), size_(size), ahead_(ahead) {}
+  std::string_view Next() override {
+    if (pos_ >= text_.size()) return {};
+    const std::string_view chunk = text_.substr(pos_, size_);
+    pos_ += chunk.size();
+    Show();
+    return chunk;
+  }
+  bool Watch(json::SourceWatcher* watcher) override {
+    watcher_ = watcher;
+    shown_ = std::max(shown_, pos_);
+    Show();
+    return true;
+  }
+
+ private:
+  void Show() {
+    while (watcher_ != nullptr && shown_ < text_.size() && shown_ < pos_ + ahead_ * size_) {
+      const std::string_view chunk = text_.substr(shown_, size_);
+      watcher_->Made(shown_, chunk);
+      shown_ += chunk.size();
+    }
+  }
+  std::string_view text_;
+  std::size_t size_;
+  std::size_t ahead_;
+  std::size_t pos_ = 0;
+  std::size_t shown_ = 0;
+  json::SourceWatcher* watcher_ = nullptr;
 };
 
 }  // namespace testutil
